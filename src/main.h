@@ -1,0 +1,65 @@
+// The main window: the draw settings, the picture and the draw cycle.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdint>
+
+#include "platform/Controls.h"
+#include "platform/Forms.h"
+#include "platform/Graphics.h"
+
+using platform::TColor;
+
+class TForm1 : public platform::TForm {
+ public:
+  TForm1();
+
+  QPushButton* Button1;
+  QTimer* Timer1;
+  platform::TListBox* ListBox1;
+  QPushButton* Button2;
+  platform::TImage* Image1;
+  QPushButton* Button3;
+  platform::TStatusBar* StatusBar1;
+  QLabel* Label1;
+  QLineEdit* Edit1;
+  QLabel* Label2;
+  QLineEdit* Edit2;
+  QPushButton* Button4;
+  QLabel* Label3;
+  QLineEdit* Edit3;
+
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void FormCreate();
+  void Timer1Timer();
+  void Button4Click();
+
+  void ClearPicture();
+  void DrawBall(int X, int Y, int Size, TColor Color, int Number);
+  void DrawShuffleFrame(int Count);
+  void DrawDisc(int CX, int CY, int Diameter, TColor Color);
+  void PlayReveal();
+  void DrawBigNumber(int Number);
+  bool IsNewNumber(int N);
+};
+
+extern TForm1* Form1;
+
+extern int32_t MaxNumber;
+extern int32_t BallCount;
+extern TColor BallColor;
+
+// Shuffle frames draw at most this many balls: the picture is covered many
+// times over long before, and a larger frame would hold up the window.
+inline constexpr int kMaxBallsPerFrame = 5000;
+
+// Waits the given time while every window event goes through.
+void Pause(uint16_t Seconds, uint16_t Milliseconds);
+
+// A number below 10 gets a leading zero: 7 is "07", 12 stays "12".
+QString TwoDigitLabel(int Number);

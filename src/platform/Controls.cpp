@@ -1,0 +1,87 @@
+#include "platform/Controls.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace platform {
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
+
+TImage::~TImage() = default;
+
+TCanvas& TImage::Canvas() {
+  if (!canvas_) {
+    bitmap_ = QImage(size(), QImage::Format_RGB32);
+    bitmap_.fill(Qt::white);
+    canvas_ = std::make_unique<TCanvas>(bitmap_, [this](const QRect& area) { update(area); });
+  }
+  return *canvas_;
+}
+
+void TImage::paintEvent(QPaintEvent* event) {
+  if (bitmap_.isNull()) return;
+  QPainter painter(this);
+  const QRect area = event->rect() & bitmap_.rect();
+  painter.drawImage(area, bitmap_, area);
+}
+
+TStatusBar::TStatusBar(QWidget* parent, int height, const std::vector<int>& panelWidths)
+    : QWidget(parent) {
+  // Setting every field marks the font as chosen here, so the window's own
+  // font does not reach the bar.
+  QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  systemFont.setFamily(systemFont.family());
+  systemFont.setPointSizeF(systemFont.pointSizeF());
+  setFont(systemFont);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 2, 0, 0);
+  layout->setSpacing(2);
+  for (size_t i = 0; i < panelWidths.size(); ++i) {
+    auto* panel = new QLabel(this);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    const bool last = i + 1 == panelWidths.size();
+    if (!last) panel->setFixedWidth(panelWidths[i]);
+    layout->addWidget(panel, last ? 1 : 0);
+    panels_.push_back(panel);
+  }
+  setFixedHeight(height);
+  parent->installEventFilter(this);
+  Dock();
+}
+
+bool TStatusBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) Dock();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TStatusBar::Dock() {
+  const QWidget* parent = parentWidget();
+  setGeometry(0, parent->height() - height(), parent->width(), height());
+}
+
+namespace {
+class FixedHeightDelegate : public QStyledItemDelegate {
+ public:
+  FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+  }
+
+ private:
+  int height_;
+};
+}  // namespace
+
+TListBox::TListBox(QWidget* parent, int itemHeight) : QListWidget(parent) {
+  setItemDelegate(new FixedHeightDelegate(itemHeight, this));
+  setUniformItemSizes(true);
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// Controls of the stand-in platform for which Qt has no ready counterpart.
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "platform/Graphics.h"
+
+namespace platform {
+
+// Shows a bitmap that is created at the control's size the first time
+// something draws on it. Until then the control shows its parent's background.
+class TImage : public QWidget {
+ public:
+  explicit TImage(QWidget* parent);
+  ~TImage() override;
+
+  TCanvas& Canvas();
+  // Null until something has drawn.
+  const QImage& Bitmap() const { return bitmap_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage bitmap_;
+  std::unique_ptr<TCanvas> canvas_;
+};
+
+// A bar docked to the bottom of its parent across the whole width, made of
+// panels; the last panel runs to the right end. It keeps the system's font.
+class TStatusBar : public QWidget {
+ public:
+  TStatusBar(QWidget* parent, int height, const std::vector<int>& panelWidths);
+
+  QLabel* Panel(int index) const { return panels_.at(static_cast<size_t>(index)); }
+  int PanelCount() const { return static_cast<int>(panels_.size()); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Dock();
+  std::vector<QLabel*> panels_;
+};
+
+// A list whose rows all have one fixed height.
+class TListBox : public QListWidget {
+ public:
+  TListBox(QWidget* parent, int itemHeight);
+};
+
+}  // namespace platform

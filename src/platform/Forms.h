@@ -1,0 +1,114 @@
+// The application object and the window base class of the stand-in platform.
+#pragma once
+
+#include <QApplication>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/SysUtils.h"
+
+namespace platform {
+
+// A top-level window that the user cannot resize. Widths are outer widths,
+// frame included, as the window manager draws it.
+class TForm : public QWidget {
+ public:
+  TForm();
+
+  int Width() const;
+  void SetWidth(int outerWidth);
+  void SetClientSize(int width, int height);
+
+  // Run once the form is built, before it is first shown.
+  std::function<void()> OnCreate;
+
+ protected:
+  // A close request that arrives while an event handler is still running
+  // (inside a paced wait) only marks the program to end; the window closes
+  // when that handler returns.
+  void closeEvent(QCloseEvent* event) override;
+  // The frame's thickness is known only once the window is on screen; the
+  // outer width asked for before then is kept and taken up here.
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  void ApplyWidth();
+  int outerWidth_ = 0;
+};
+
+class TApplication : public QApplication {
+ public:
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  // Registers the substitute for the platform's default face and loads the
+  // MAINICON resource as the windows' icon.
+  void Initialize();
+
+  // Shown on error boxes and given to the desktop as the program's name.
+  QString Title;
+
+  // Creates the form, stores it in reference, then runs its OnCreate. The
+  // first form created is the main form; the application owns it.
+  template <class Form>
+  void CreateForm(Form*& reference) {
+    auto form = std::make_unique<Form>();
+    reference = form.get();
+    forms_.push_back(std::move(form));
+    if (reference->OnCreate) Dispatch(reference->OnCreate);
+  }
+  // Destroys every form (tests create a fresh one for each case).
+  void FreeForms();
+
+  // Shows the main form and handles events until it is closed.
+  int Run();
+
+  // Dispatches every pending event.
+  void ProcessMessages();
+  // Dispatches pending events, then sleeps until the next event or until the
+  // deadline on the platform clock, whichever comes first.
+  void HandleMessagesUntil(TClock::time_point deadline);
+
+  // Runs an event handler. An exception it raises goes to HandleException
+  // instead of unwinding through Qt.
+  void Dispatch(const std::function<void()>& handler);
+
+  // When set, errors go here instead of to the error box.
+  std::function<void(const Exception&)> OnException;
+  void HandleException(const Exception& error);
+  // The default display: an error box titled with Title, stop icon, OK only,
+  // the message ending in a full stop.
+  void ShowException(const Exception& error);
+
+  // Marks the program to end once the running handlers have returned.
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+  bool InHandler() const { return handlerDepth_ > 0; }
+  // Closes the window once the running handlers have returned.
+  void DeferClose(QWidget* window);
+
+ private:
+  std::vector<std::unique_ptr<TForm>> forms_;
+  std::vector<QPointer<QWidget>> deferredCloses_;
+  int handlerDepth_ = 0;
+  bool terminated_ = false;
+};
+
+// The one application object, set while a TApplication exists.
+extern TApplication* Application;
+
+// Binds a form's handler to a signal of one of its components through
+// TApplication::Dispatch.
+template <class Sender, class Signal, class Form>
+void Bind(Sender* sender, Signal signal, Form* form, void (Form::*handler)()) {
+  QObject::connect(sender, signal, form, [form, handler] {
+    Application->Dispatch([form, handler] { (form->*handler)(); });
+  });
+}
+
+}  // namespace platform

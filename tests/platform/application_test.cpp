@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+#include "platform/Controls.h"
+#include "platform/Forms.h"
+
+using namespace platform;
+
+namespace {
+
+class ErrorCapture {
+ public:
+  ErrorCapture() {
+    Application->OnException = [this](const Exception& error) {
+      messages.push_back(error.Message);
+    };
+  }
+  ~ErrorCapture() { Application->OnException = nullptr; }
+  std::vector<QString> messages;
+};
+
+TEST(Dispatch, HandsEveryKindOfErrorToTheApplication) {
+  ErrorCapture errors;
+  bool after = false;
+  Application->Dispatch([] { throw EConvertError("bad"); });
+  Application->Dispatch([] { throw std::runtime_error("plain"); });
+  Application->Dispatch([] { throw 42; });
+  Application->Dispatch([&] { after = true; });
+  ASSERT_EQ(errors.messages.size(), 3u);
+  EXPECT_EQ(errors.messages[0], "bad");
+  EXPECT_EQ(errors.messages[1], "plain");
+  EXPECT_FALSE(errors.messages[2].isEmpty());
+  EXPECT_TRUE(after);
+}
+
+TEST(Dispatch, BoundSignalsRunThroughTheGuard) {
+  ErrorCapture errors;
+  struct Form : TForm {
+    void Click() { throw EConvertError("from a click"); }
+  } form;
+  auto* button = new QPushButton("x", &form);
+  Bind(button, &QPushButton::clicked, &form, &Form::Click);
+  button->click();
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_EQ(errors.messages[0], "from a click");
+}
+
+TEST(ShowException, ShowsAStopBoxTitledWithTheApplication) {
+  QString title, text;
+  QMessageBox::Icon icon{};
+  QMessageBox::StandardButtons buttons;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    buttons = box->standardButtons();
+    box->button(QMessageBox::Ok)->click();
+  });
+  Application->HandleException(EConvertError(QStringLiteral("'abc' は整数ではありません")));
+  EXPECT_EQ(title, "Pellamo");
+  EXPECT_EQ(text, QStringLiteral("'abc' は整数ではありません."));
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+TEST(HandleMessagesUntil, LetsEventsThroughAndReturnsAtTheDeadline) {
+  bool posted = false;
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(5);
+  QTimer::singleShot(0, [&] { posted = true; });
+  const auto start = Now();
+  const auto deadline = start + std::chrono::milliseconds(60);
+  while (Now() < deadline) Application->HandleMessagesUntil(deadline);
+  EXPECT_TRUE(posted);
+  EXPECT_GT(ticks, 0);
+  EXPECT_GE(Now() - start, std::chrono::milliseconds(60));
+}
+
+TEST(HandleMessagesUntil, DoesNotWaitPastAnElapsedDeadline) {
+  bool posted = false;
+  QTimer::singleShot(0, [&] { posted = true; });
+  Application->HandleMessagesUntil(Now() - std::chrono::seconds(1));
+  EXPECT_TRUE(posted);
+}
+
+TEST(TForm, CloseDuringAHandlerWaitsForTheHandlerToReturn) {
+  TForm form;
+  form.SetClientSize(100, 50);
+  form.show();
+  bool visibleAfterRequest = false;
+  ASSERT_FALSE(Application->Terminated());
+  Application->Dispatch([&] {
+    form.close();
+    QApplication::processEvents();
+    visibleAfterRequest = form.isVisible();
+  });
+  EXPECT_TRUE(visibleAfterRequest);
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST(TForm, WidthIsTheOuterWidthAndFixed) {
+  TForm form;
+  form.SetClientSize(352, 259);
+  form.SetWidth(207);
+  EXPECT_EQ(form.Width(), 207);
+  EXPECT_EQ(form.minimumWidth(), form.maximumWidth());
+  EXPECT_EQ(form.height(), 259);
+  EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST(TStatusBar, DocksToTheBottomAndKeepsTheSystemFont) {
+  QWidget window;
+  QFont windowFont("Serif");
+  windowFont.setPixelSize(30);
+  window.setFont(windowFont);
+  window.resize(300, 100);
+  TStatusBar bar(&window, 19, {50, 50});
+  window.show();
+  EXPECT_EQ(bar.geometry(), QRect(0, 81, 300, 19));
+  window.resize(200, 100);
+  EXPECT_EQ(bar.geometry(), QRect(0, 81, 200, 19));
+  EXPECT_NE(bar.Panel(0)->font().pixelSize(), 30);
+  ASSERT_EQ(bar.PanelCount(), 2);
+  EXPECT_EQ(bar.Panel(0)->width(), 50);
+  EXPECT_GT(bar.Panel(1)->geometry().right(), 150);
+  EXPECT_EQ(bar.Panel(0)->alignment(), Qt::AlignCenter);
+}
+
+TEST(TImage, CreatesItsBitmapAtItsSizeOnFirstDraw) {
+  QWidget window;
+  TImage image(&window);
+  image.setGeometry(0, 0, 30, 20);
+  EXPECT_TRUE(image.Bitmap().isNull());
+  image.Canvas().Brush.Color = clGreen;
+  EXPECT_EQ(image.Bitmap().size(), QSize(30, 20));
+  image.Canvas().FillRect(0, 0, 30, 20);
+  EXPECT_EQ(image.Bitmap().pixelColor(29, 19), QColor(0, 128, 0));
+}
+
+}  // namespace

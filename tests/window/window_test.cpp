@@ -1,0 +1,165 @@
+#include <QAccessible>
+#include <QFontInfo>
+#include <QStatusBar>
+
+#include "form_fixture.h"
+
+namespace {
+
+using WindowTest = FormTest;
+
+TEST_F(WindowTest, OpensNarrowWithTheDefaults) {
+  EXPECT_EQ(Form1->windowTitle(), "Pellamo");
+  EXPECT_EQ(Form1->Width(), 207);
+  EXPECT_EQ(Form1->height(), 259);
+  EXPECT_EQ(Form1->pos(), QPoint(189, 107));
+  EXPECT_EQ(Form1->Button2->text(), ">>");
+  EXPECT_EQ(Form1->Edit1->text(), "24");
+  EXPECT_EQ(Form1->Edit2->text(), "24");
+  EXPECT_EQ(Form1->Edit3->text(), "255");
+  EXPECT_EQ(MaxNumber, 24);
+  EXPECT_EQ(BallCount, 24);
+  EXPECT_EQ(BallColor, 255);
+  EXPECT_FALSE(Form1->Timer1->isActive());
+  EXPECT_EQ(Form1->StatusBar1->Panel(0)->text(), "0");
+  EXPECT_FALSE(Form1->StatusBar1->Panel(1)->text().isEmpty());
+  EXPECT_EQ(Form1->ListBox1->count(), 0);
+  EXPECT_TRUE(Form1->Image1->Bitmap().isNull());
+  EXPECT_TRUE(Form1->Button1->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), Form1->Button1);
+}
+
+TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
+  struct Placement {
+    QWidget* control;
+    QRect geometry;
+    QString caption;
+  };
+  const Placement table[] = {
+      {Form1->Image1, {0, 0, 200, 200}, {}},
+      {Form1->Label1, {264, 8, 70, 12}, QStringLiteral("使用する数字")},
+      {Form1->Label2, {264, 56, 71, 12}, QStringLiteral("表示ボール数")},
+      {Form1->Label3, {264, 104, 71, 12}, QStringLiteral("表示ボール色")},
+      {Form1->Button1, {8, 208, 65, 25}, "Start/Stop"},
+      {Form1->ListBox1, {208, 0, 41, 201}, {}},
+      {Form1->Button2, {160, 208, 33, 25}, ">>"},
+      {Form1->Button3, {80, 208, 41, 25}, "Reset"},
+      {Form1->StatusBar1, {0, 240, Form1->width(), 19}, {}},
+      {Form1->Edit1, {264, 24, 60, 20}, {}},
+      {Form1->Edit2, {264, 72, 60, 20}, {}},
+      {Form1->Button4, {272, 208, 60, 25}, "Accept"},
+      {Form1->Edit3, {264, 120, 60, 20}, {}},
+  };
+  for (const auto& [control, geometry, caption] : table) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_EQ(control->geometry(), geometry);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      EXPECT_EQ(label->text(), caption);
+    }
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+      EXPECT_EQ(button->text(), caption);
+    }
+  }
+}
+
+TEST_F(WindowTest, ToggleWidensAndNarrows) {
+  Click(Form1->Button2);
+  EXPECT_EQ(Form1->Width(), 360);
+  EXPECT_EQ(Form1->Button2->text(), "<<");
+  EXPECT_EQ(Form1->StatusBar1->width(), Form1->width());
+  EXPECT_GE(Form1->width(), 352);
+  Click(Form1->Button2);
+  EXPECT_EQ(Form1->Width(), 207);
+  EXPECT_EQ(Form1->Button2->text(), ">>");
+  EXPECT_EQ(Form1->StatusBar1->width(), Form1->width());
+  EXPECT_GE(Form1->width(), 200);
+  EXPECT_LE(Form1->width(), 207);
+}
+
+TEST_F(WindowTest, ToggleWidensFromAnyOtherWidth) {
+  for (const int width : {300, 359, 361}) {
+    Form1->SetWidth(width);
+    Click(Form1->Button2);
+    EXPECT_EQ(Form1->Width(), 360);
+    EXPECT_EQ(Form1->Button2->text(), "<<");
+  }
+}
+
+TEST_F(WindowTest, AcceptTakesTheSettingsInOrderAndStopsAtTheFirstBadBox) {
+  struct Case {
+    QString edit1, edit2, edit3;
+    int32_t maxNumber, ballCount;
+    TColor ballColor;
+    QString error;
+  };
+  const Case cases[] = {
+      {"75", "30", "$00FF00", 75, 30, 65280, {}},
+      {" 12", "-1", "$FFFFFFFF", 12, -1, -1, {}},
+      {"-2147483648", "2147483647", "0x80000000", INT32_MIN, INT32_MAX, INT32_MIN, {}},
+      {"abc", "1", "1", 24, 24, 255, QStringLiteral("'abc' は整数ではありません")},
+      {"30", "2a", "1", 30, 24, 255, QStringLiteral("'2a' は整数ではありません")},
+      {"30", "5", "12 ", 30, 5, 255, QStringLiteral("'12 ' は整数ではありません")},
+      {"", "5", "6", 24, 24, 255, QStringLiteral("'' は整数ではありません")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.edit1 + "|" + c.edit2 + "|" + c.edit3).toStdString());
+    MaxNumber = BallCount = 24;
+    BallColor = 255;
+    errors.clear();
+    Type(Form1->Edit1, c.edit1);
+    Type(Form1->Edit2, c.edit2);
+    Type(Form1->Edit3, c.edit3);
+    Click(Form1->Button4);
+    EXPECT_EQ(MaxNumber, c.maxNumber);
+    EXPECT_EQ(BallCount, c.ballCount);
+    EXPECT_EQ(BallColor, c.ballColor);
+    if (c.error.isEmpty()) {
+      EXPECT_TRUE(errors.empty());
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0], c.error);
+    }
+    // Accept leaves the texts and everything else alone.
+    EXPECT_EQ(Form1->Edit1->text(), c.edit1);
+    EXPECT_EQ(Form1->StatusBar1->Panel(0)->text(), "0");
+    EXPECT_FALSE(Form1->Timer1->isActive());
+  }
+}
+
+TEST_F(WindowTest, TabReachesTheHiddenEditBoxesInTheNarrowLayout) {
+  Form1->Button3->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Form1->Edit1);
+  QTest::keyClicks(Form1->Edit1, "9");
+  EXPECT_TRUE(Form1->Edit1->text().endsWith("9"));
+  const QWidget* order[] = {Form1->Edit2,    Form1->Button4, Form1->Edit3,   Form1->Button1,
+                            Form1->ListBox1, Form1->Button2, Form1->Button3, Form1->Edit1};
+  for (const QWidget* next : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+  }
+}
+
+TEST_F(WindowTest, WindowFontIsJapaneseAndTheStatusBarKeepsTheSystemFont) {
+  const QFontInfo windowFont(Form1->Label1->font());
+  EXPECT_EQ(windowFont.pixelSize(), 12);
+  EXPECT_EQ(windowFont.family(), "IPAPGothic");
+  EXPECT_NE(QFontInfo(Form1->StatusBar1->Panel(0)->font()).family(), "IPAPGothic");
+  EXPECT_FALSE(Form1->windowIcon().isNull());
+}
+
+TEST_F(WindowTest, ScreenReadersGetAUsefulNameForEveryControl) {
+  auto name = [](QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+  };
+  EXPECT_EQ(name(Form1->Button1), "Start/Stop");
+  EXPECT_EQ(name(Form1->Button2), ">>");
+  EXPECT_EQ(name(Form1->Edit1), QStringLiteral("使用する数字"));
+  EXPECT_EQ(name(Form1->Edit2), QStringLiteral("表示ボール数"));
+  EXPECT_EQ(name(Form1->Edit3), QStringLiteral("表示ボール色"));
+  EXPECT_EQ(name(Form1->StatusBar1->Panel(0)), "0");
+  EXPECT_FALSE(name(Form1->Image1).isEmpty());
+  EXPECT_FALSE(name(Form1->ListBox1).isEmpty());
+}
+
+}  // namespace
