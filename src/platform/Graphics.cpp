@@ -156,7 +156,8 @@ const TCanvas::ResolvedFont& TCanvas::Resolve() {
   auto measure = [&](int pixelSize) {
     QFont font(Font.Name);
     font.setPixelSize(pixelSize > 0 ? pixelSize : 1);
-    return ResolvedFont{font, QFontMetrics(font).ascent(), QFontMetrics(font).height()};
+    const QFontMetrics metrics(font);
+    return ResolvedFont{font, QRawFont::fromFont(font), metrics.ascent(), metrics.height()};
   };
   ResolvedFont resolved;
   if (Font.Height > 0) {
@@ -173,28 +174,55 @@ const TCanvas::ResolvedFont& TCanvas::Resolve() {
   return fonts_.emplace(key, resolved).first->second;
 }
 
-int TCanvas::TextWidth(const QString& text) {
-  return QFontMetrics(Resolve().font).horizontalAdvance(text);
+// Shaping a text costs far more than drawing it, and shuffle frames write
+// thousands of short labels. Digits need no shaping, so texts the face covers
+// go straight from its character map to glyphs.
+TCanvas::Run TCanvas::Layout(const ResolvedFont& font, const QString& text) const {
+  Run run;
+  if (font.raw.isValid()) {
+    const QList<quint32> indexes = font.raw.glyphIndexesForString(text);
+    if (!indexes.contains(0)) {
+      const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(indexes);
+      QList<QPointF> positions;
+      QPointF pen;
+      for (const QPointF& advance : advances) {
+        positions.push_back(pen);
+        pen += advance;
+      }
+      run.glyphs.setRawFont(font.raw);
+      run.glyphs.setGlyphIndexes(indexes);
+      run.glyphs.setPositions(positions);
+      run.width = static_cast<int>(std::lround(pen.x()));
+      return run;
+    }
+  }
+  run.width = QFontMetrics(font.font).horizontalAdvance(text);
+  return run;
 }
 
-int TCanvas::TextHeight(const QString&) {
-  return Resolve().cellHeight;
-}
+int TCanvas::TextWidth(const QString& text) { return Layout(Resolve(), text).width; }
+
+int TCanvas::TextHeight(const QString&) { return Resolve().cellHeight; }
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
   const ResolvedFont& font = Resolve();
-  const QFontMetrics metrics(font.font);
-  const QRect cell(x, y, metrics.horizontalAdvance(text), font.cellHeight);
+  const Run run = Layout(font, text);
+  const QRect cell(x, y, run.width, font.cellHeight);
   QPainter painter(&bitmap_);
   painter.fillRect(cell, ColorToRGB(Brush.Color));
-  painter.setFont(font.font);
   painter.setPen(ColorToRGB(Font.Color));
-  painter.drawText(QPoint(x, y + font.ascent), text);
-  if (changed_) {
-    // Glyphs may overhang their cell by a pixel or two.
-    const QRect ink = metrics.boundingRect(text).translated(x, y + font.ascent);
-    changed_((cell | ink) & bitmap_.rect());
+  const QPoint baseline(x, y + font.ascent);
+  QRect ink;
+  if (!run.glyphs.isEmpty()) {
+    painter.drawGlyphRun(baseline, run.glyphs);
+    ink = run.glyphs.boundingRect().toAlignedRect().translated(baseline);
+  } else {
+    painter.setFont(font.font);
+    painter.drawText(baseline, text);
+    ink = QFontMetrics(font.font).boundingRect(text).translated(baseline);
   }
+  // Glyphs may overhang their cell by a pixel or two.
+  if (changed_) changed_((cell | ink) & bitmap_.rect());
 }
 
 }  // namespace platform

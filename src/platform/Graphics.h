@@ -3,6 +3,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -80,10 +82,17 @@ class TCanvas {
  private:
   struct ResolvedFont {
     QFont font;
+    QRawFont raw;
     int ascent = 0;
     int cellHeight = 0;
   };
+  // Text laid out once for both measuring and drawing.
+  struct Run {
+    QGlyphRun glyphs;  // empty when the face lacks a character: draw shaped
+    int width = 0;
+  };
   const ResolvedFont& Resolve();
+  Run Layout(const ResolvedFont& font, const QString& text) const;
   void HorizontalLine(int x1, int x2, int y, QRgb colour);
 
   QImage& bitmap_;

@@ -107,11 +107,25 @@ void SetRandSeed(uint32_t seed) {
   Generator().seed(seed);
 }
 
-void Randomize() {
+uint32_t MillisecondsSinceMidnightUtc() {
   using namespace std::chrono;
   const auto sinceEpoch = system_clock::now().time_since_epoch();
-  const auto sinceMidnight = duration_cast<milliseconds>(sinceEpoch - floor<days>(sinceEpoch));
-  SetRandSeed(static_cast<uint32_t>(sinceMidnight.count()));
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(sinceEpoch - floor<days>(sinceEpoch)).count());
+}
+
+namespace {
+std::function<uint32_t()>& RandomizeSource() {
+  static std::function<uint32_t()> source;
+  return source;
+}
+}  // namespace
+
+void SetRandomizeSource(std::function<uint32_t()> source) { RandomizeSource() = std::move(source); }
+
+void Randomize() {
+  const auto& source = RandomizeSource();
+  SetRandSeed(source ? source() : MillisecondsSinceMidnightUtc());
 }
 
 int32_t Random(int32_t range) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -49,8 +50,11 @@ TClock::time_point Now();
 void SetTimeScale(int factor);
 int TimeScale();
 
-// Reseeds from the time of day in UTC, as milliseconds since midnight.
+// Reseeds from the time of day in UTC, as milliseconds since midnight, or from
+// the source that tests put in its place (nullptr restores the clock).
 void Randomize();
+uint32_t MillisecondsSinceMidnightUtc();
+void SetRandomizeSource(std::function<uint32_t()> source);
 void SetRandSeed(uint32_t seed);
 // 0 .. range - 1 with equal chances; 0 for range 0. A negative range is read
 // as its unsigned 32-bit pattern and the result returned as a 32-bit pattern.

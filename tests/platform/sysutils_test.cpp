@@ -138,6 +138,20 @@ TEST(Random, TakesTheFullPositiveRange) {
   }
 }
 
+TEST(Randomize, SeedsFromTheTimeOfDayInUtc) {
+  const auto before = MillisecondsSinceMidnightUtc();
+  const auto after = MillisecondsSinceMidnightUtc();
+  EXPECT_LT(after, 86'400'000u);
+  EXPECT_TRUE(after >= before || after < 1000) << "only a new day may turn it back";
+  // Two reseeds from the same instant give the same sequence.
+  SetRandomizeSource([] { return 1234u; });
+  Randomize();
+  const int32_t first = Random(1'000'000);
+  Randomize();
+  EXPECT_EQ(Random(1'000'000), first);
+  SetRandomizeSource(nullptr);
+}
+
 TEST(Clock, ScaleRunsTimeFaster) {
   SetTimeScale(1000);
   const auto start = Now();
