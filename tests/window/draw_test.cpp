@@ -1,5 +1,4 @@
 #include <QSignalSpy>
-
 #include <array>
 #include <cstdio>
 #include <map>
@@ -37,7 +36,8 @@ class DrawTest : public FormTest {
   }
   std::vector<QString> Listed() const {
     std::vector<QString> items;
-    for (int i = 0; i < Form1->ListBox1->count(); ++i) items.push_back(Form1->ListBox1->item(i)->text());
+    for (int i = 0; i < Form1->ListBox1->count(); ++i)
+      items.push_back(Form1->ListBox1->item(i)->text());
     return items;
   }
   void List(std::initializer_list<const char*> numbers) {
@@ -79,6 +79,15 @@ TEST_F(DrawTest, FirstPressStartsTheShuffleAt200Milliseconds) {
   EXPECT_EQ(PixelAt(0, 0).green(), 128);
 }
 
+TEST_F(DrawTest, SpaceAndEnterPressTheFocusedStartStop) {
+  ASSERT_EQ(QApplication::focusWidget(), Form1->Button1);
+  QTest::keyClick(Form1->Button1, Qt::Key_Space);
+  EXPECT_TRUE(Form1->Timer1->isActive());
+  QTest::keyClick(Form1->Button1, Qt::Key_Return);
+  EXPECT_FALSE(Form1->Timer1->isActive());
+  EXPECT_EQ(Form1->ListBox1->count(), 1);
+}
+
 TEST_F(DrawTest, SecondPressDrawsExactlyOneAndTheShuffleStaysOff) {
   Draw();
   EXPECT_EQ(Form1->ListBox1->count(), 1);
@@ -89,8 +98,8 @@ TEST_F(DrawTest, SecondPressDrawsExactlyOneAndTheShuffleStaysOff) {
 }
 
 TEST_F(DrawTest, NumberIsListedPlainAndShownWithALeadingZero) {
-  List({"1", "2", "3", "4", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17",
-        "18", "19", "20", "21", "22", "23", "24"});
+  List({"1",  "2",  "3",  "4",  "6",  "7",  "8",  "9",  "10", "11", "12", "13",
+        "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24"});
   Draw();
   EXPECT_EQ(Listed().back(), "5");
   TCanvas& canvas = Form1->Image1->Canvas();
