@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   qt6-base-dev libqt6test6 qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libgtest-dev libbenchmark-dev
   fonts-ipafont-gothic

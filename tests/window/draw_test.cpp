@@ -4,49 +4,11 @@
 #include <map>
 #include <set>
 
-#include "form_fixture.h"
+#include "draw_fixture.h"
 
 using namespace platform;
 
 namespace {
-
-// Reveals take a fraction of a millisecond and every press reseeds from a
-// counter instead of the clock, so games repeat exactly.
-class DrawTest : public FormTest {
- protected:
-  void SetUp() override {
-    FormTest::SetUp();
-    SetTimeScale(100'000);
-    SetRandomizeSource([this] { return ++seed; });
-  }
-  void TearDown() override {
-    SetRandomizeSource(nullptr);
-    FormTest::TearDown();
-  }
-
-  void Press() { Click(Form1->Button1); }
-  void Draw() {
-    Press();
-    ASSERT_TRUE(Form1->Timer1->isActive());
-    Press();
-  }
-  void Accept(const QString& maxNumber) {
-    Type(Form1->Edit1, maxNumber);
-    Click(Form1->Button4);
-  }
-  std::vector<QString> Listed() const {
-    std::vector<QString> items;
-    for (int i = 0; i < Form1->ListBox1->count(); ++i)
-      items.push_back(Form1->ListBox1->item(i)->text());
-    return items;
-  }
-  void List(std::initializer_list<const char*> numbers) {
-    for (const char* number : numbers) Form1->ListBox1->addItem(number);
-  }
-  QString Count() const { return Form1->StatusBar1->Panel(0)->text(); }
-
-  uint32_t seed = 0;
-};
 
 TEST_F(DrawTest, DefaultGameDrawsEachNumberOnceThenStops) {
   for (int draw = 1; draw <= 24; ++draw) {

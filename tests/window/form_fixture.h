@@ -10,7 +10,7 @@
 #include "main.h"
 
 class FormTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     platform::Application->OnException = [this](const platform::Exception& error) {
       errors.push_back(error.Message);
