@@ -28,6 +28,9 @@ class DrawScope {
 };
 
 const QString kCreditLine = QStringLiteral("Pellamo — ビンゴ抽選");
+// What a screen reader hears of the picture while balls shuffle; after a draw
+// it hears the number.
+const QString kShuffleDescription = QStringLiteral("シャッフル中");
 
 }  // namespace
 
@@ -154,6 +157,7 @@ void TForm1::Button1Click() {
   Timer1->setInterval(200);
   if (!Timer1->isActive()) {
     Timer1->start();
+    Image1->setAccessibleDescription(kShuffleDescription);
     return;
   }
   Timer1->stop();
@@ -168,6 +172,9 @@ void TForm1::Button1Click() {
     DrawBigNumber(N);
     ListBox1->addItem(IntToStr(N));
     StatusBar1->Panel(0)->setText(IntToStr(ListBox1->count()));
+    Image1->setAccessibleDescription(IntToStr(N));
+  } else {
+    Image1->setAccessibleDescription({});
   }
   if (ListBox1->count() >= MaxNumber) Button1->setEnabled(false);
 }
@@ -190,6 +197,7 @@ void TForm1::Button3Click() {
   ClearPicture();
   StatusBar1->Panel(0)->setText("0");
   Button1->setEnabled(true);
+  if (!Timer1->isActive()) Image1->setAccessibleDescription({});
 }
 
 QString TwoDigitLabel(int Number) {

@@ -8,7 +8,9 @@ packages=(
   qt6-base-dev libqt6test6 qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libgtest-dev libbenchmark-dev
   fonts-ipafont-gothic
-  xvfb xdotool x11-utils imagemagick python3-xlib
+  xvfb xdotool x11-utils imagemagick python3 python3-xlib
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  desktop-file-utils dpkg-dev file
 )
 
 missing=()

@@ -27,3 +27,5 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPELLAMO_FUZZ=ON
   -DPELLAMO_TESTS=OFF -DPELLAMO_BENCH=OFF -DPELLAMO_FUZZ_SECONDS="${FUZZ_SECONDS:-45}" >/dev/null
 cmake --build build-fuzz -j2 --target strtoint_fuzz
 ctest --test-dir build-fuzz --output-on-failure
+
+bash tests/package/check_package.sh

@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
@@ -10,7 +11,20 @@
 
 namespace platform {
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {}
+namespace {
+// Screen readers see the picture as a graphic; its description says what it
+// shows.
+QAccessibleInterface* ImageAccessibility(const QString&, QObject* object) {
+  if (auto* image = dynamic_cast<TImage*>(object))
+    return new QAccessibleWidget(image, QAccessible::Graphic);
+  return nullptr;
+}
+}  // namespace
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+  static const bool registered = (QAccessible::installFactory(ImageAccessibility), true);
+  (void)registered;
+}
 
 TImage::~TImage() = default;
 

@@ -200,9 +200,13 @@ TCanvas::Run TCanvas::Layout(const ResolvedFont& font, const QString& text) cons
   return run;
 }
 
-int TCanvas::TextWidth(const QString& text) { return Layout(Resolve(), text).width; }
+int TCanvas::TextWidth(const QString& text) {
+  return Layout(Resolve(), text).width;
+}
 
-int TCanvas::TextHeight(const QString&) { return Resolve().cellHeight; }
+int TCanvas::TextHeight(const QString&) {
+  return Resolve().cellHeight;
+}
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
   const ResolvedFont& font = Resolve();

@@ -121,7 +121,9 @@ std::function<uint32_t()>& RandomizeSource() {
 }
 }  // namespace
 
-void SetRandomizeSource(std::function<uint32_t()> source) { RandomizeSource() = std::move(source); }
+void SetRandomizeSource(std::function<uint32_t()> source) {
+  RandomizeSource() = std::move(source);
+}
 
 void Randomize() {
   const auto& source = RandomizeSource();

@@ -50,6 +50,21 @@ TEST_F(DrawTest, SpaceAndEnterPressTheFocusedStartStop) {
   EXPECT_EQ(Form1->ListBox1->count(), 1);
 }
 
+TEST_F(DrawTest, PictureTellsScreenReadersWhatItShows) {
+  const QWidget* picture = Form1->Image1;
+  EXPECT_TRUE(picture->accessibleDescription().isEmpty());
+  Press();
+  EXPECT_EQ(picture->accessibleDescription(), QStringLiteral("シャッフル中"));
+  Press();
+  EXPECT_EQ(picture->accessibleDescription(), Listed().back());
+  Press();
+  Click(Form1->Button3);  // the shuffle goes on
+  EXPECT_EQ(picture->accessibleDescription(), QStringLiteral("シャッフル中"));
+  Press();
+  Click(Form1->Button3);
+  EXPECT_TRUE(picture->accessibleDescription().isEmpty());
+}
+
 TEST_F(DrawTest, SecondPressDrawsExactlyOneAndTheShuffleStaysOff) {
   Draw();
   EXPECT_EQ(Form1->ListBox1->count(), 1);

@@ -159,6 +159,7 @@ TEST_F(WindowTest, ScreenReadersGetAUsefulNameForEveryControl) {
   EXPECT_EQ(name(Form1->Edit3), QStringLiteral("表示ボール色"));
   EXPECT_EQ(name(Form1->StatusBar1->Panel(0)), "0");
   EXPECT_FALSE(name(Form1->Image1).isEmpty());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Form1->Image1)->role(), QAccessible::Graphic);
   EXPECT_FALSE(name(Form1->ListBox1).isEmpty());
 }
 

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it: its desktop entry validates, it
+# declares the Qt libraries and the Japanese face, and - where installing is
+# allowed (CI, or PELLAMO_INSTALL_CHECK=1) - it installs with apt-get and the
+# program opens from its desktop entry and closes cleanly.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+here=tests/e2e
+deb=$(bash tools/package.sh | tail -n1)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0
+fail() { echo "FAIL: $*"; echo "$passed passed, 1 failed"; exit 1; }
+
+dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/pellamo.desktop" || fail "desktop entry"
+for size in 32 256; do
+  file "$work/root/usr/share/icons/hicolor/${size}x$size/apps/pellamo.png" | grep -q "$size x $size" ||
+    fail "no $size x $size icon"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-ipafont-gothic; do
+  grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+passed=$((passed + 1))
+echo "package contents and dependencies: ok"
+
+if [ "${CI:-}" != true ] && [ "${PELLAMO_INSTALL_CHECK:-}" != 1 ]; then
+  echo "$passed passed, 0 failed"
+  exit 0
+fi
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "./$deb" >/dev/null
+trap '$sudo apt-get remove -y -q pellamo >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/pellamo.desktop | sed 's/ %[a-zA-Z]//g')
+
+display=110
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; $sudo apt-get remove -y -q pellamo >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+export DISPLAY=":$display"
+for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+(cd / && env -u QT_QPA_PLATFORM $exec_line >"$work/app.log" 2>&1) &
+app=$!
+window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pellamo$' | head -n1) ||
+  fail "no window from '$exec_line': $(cat "$work/app.log")"
+/usr/bin/python3 "$here/close_window.py" "$window"
+status=0
+wait $app || status=$?
+[ $status -eq 0 ] || fail "exit status $status"
+passed=$((passed + 1))
+echo "installed with apt-get, opened from its desktop entry, closed cleanly"
+echo "$passed passed, 0 failed"

@@ -1,0 +1,22 @@
+// Writes the window icon as PNG files for the desktop's icon theme: at its
+// native 32 x 32 and enlarged without blur.
+#include <QImage>
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s ICON.xpm OUT.png[:SIZE] ...\n", argv[0]);
+    return 2;
+  }
+  const QImage icon(QString::fromLocal8Bit(argv[1]));
+  if (icon.isNull()) return 1;
+  for (int i = 2; i < argc; ++i) {
+    const QString spec = QString::fromLocal8Bit(argv[i]);
+    const qsizetype colon = spec.lastIndexOf(u':');
+    const int size = colon < 0 ? icon.width() : spec.mid(colon + 1).toInt();
+    const QString path = colon < 0 ? spec : spec.left(colon);
+    if (!icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(path))
+      return 1;
+  }
+  return 0;
+}
