@@ -11,10 +11,10 @@ int main(int argc, char* argv[]) {
   const QImage icon(QString::fromLocal8Bit(argv[1]));
   if (icon.isNull()) return 1;
   for (int i = 2; i < argc; ++i) {
-    const QString spec = QString::fromLocal8Bit(argv[i]);
-    const qsizetype colon = spec.lastIndexOf(u':');
-    const int size = colon < 0 ? icon.width() : spec.mid(colon + 1).toInt();
-    const QString path = colon < 0 ? spec : spec.left(colon);
+    const QString target = QString::fromLocal8Bit(argv[i]);
+    const qsizetype colon = target.lastIndexOf(u':');
+    const int size = colon < 0 ? icon.width() : target.mid(colon + 1).toInt();
+    const QString path = colon < 0 ? target : target.left(colon);
     if (!icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(path))
       return 1;
   }

@@ -36,13 +36,9 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "./$deb" >/dev/null
 trap '$sudo apt-get remove -y -q pellamo >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/pellamo.desktop | sed 's/ %[a-zA-Z]//g')
 
-display=110
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; $sudo apt-get remove -y -q pellamo >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-export DISPLAY=":$display"
-for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+source "$here/xvfb.sh"
+trap 'stop_xvfb; $sudo apt-get remove -y -q pellamo >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+start_xvfb
 (cd / && env -u QT_QPA_PLATFORM $exec_line >"$work/app.log" 2>&1) &
 app=$!
 window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pellamo$' | head -n1) ||
