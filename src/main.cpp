@@ -1,5 +1,7 @@
 #include "main.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 #include "platform/SysUtils.h"
@@ -18,14 +20,6 @@ namespace {
 // reveal's paced wait lets through are dropped then, so that a number is never
 // listed twice and no draw starts inside another.
 bool DrawInProgress = false;
-
-class DrawScope {
- public:
-  DrawScope() { DrawInProgress = true; }
-  ~DrawScope() { DrawInProgress = false; }
-  DrawScope(const DrawScope&) = delete;
-  DrawScope& operator=(const DrawScope&) = delete;
-};
 
 const QString kCreditLine = QStringLiteral("Pellamo — ビンゴ抽選");
 // What a screen reader hears of the picture while balls shuffle; after a draw
@@ -162,7 +156,7 @@ void TForm1::Button1Click() {
   }
   Timer1->stop();
   if (SomeCandidateCanBeNew(*this)) {
-    DrawScope drawing;
+    const QScopedValueRollback drawing(DrawInProgress, true);
     int N;
     do {
       N = Random(MaxNumber) + 1;
