@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QWidget>
-
 #include <cstring>
 
 int main(int argc, char* argv[]) {

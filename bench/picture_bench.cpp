@@ -19,7 +19,12 @@ void ShuffleFrame(benchmark::State& state) {
     Form1->DrawShuffleFrame(count);
   }
 }
-BENCHMARK(ShuffleFrame)->Arg(24)->Arg(1000)->Arg(5000)->Arg(INT32_MAX)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ShuffleFrame)
+    ->Arg(24)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(INT32_MAX)
+    ->Unit(benchmark::kMicrosecond);
 
 void RevealStep(benchmark::State& state) {
   for (auto _ : state) Form1->DrawDisc(100, 100, 160, BallColor);
@@ -30,6 +35,30 @@ void BigNumber(benchmark::State& state) {
   for (auto _ : state) Form1->DrawBigNumber(75);
 }
 BENCHMARK(BigNumber)->Unit(benchmark::kMicrosecond);
+
+// One whole draw press (candidate loop, reveal steps without their waits, the
+// large number, the list) at the settings' extremes: MaxNumber 2147483647, and
+// the last free number of 24 or of 5,000.
+void DrawPress(benchmark::State& state) {
+  const int maxNumber = static_cast<int>(state.range(0));
+  const int listed = static_cast<int>(state.range(1));
+  platform::SetTimeScale(1'000'000'000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Form1->Button3Click();
+    MaxNumber = maxNumber;
+    for (int n = 1; n <= listed; ++n) Form1->ListBox1->addItem(platform::IntToStr(n));
+    Form1->Button1Click();
+    state.ResumeTiming();
+    Form1->Button1Click();
+  }
+  platform::SetTimeScale(1);
+}
+BENCHMARK(DrawPress)
+    ->Args({INT32_MAX, 0})
+    ->Args({24, 23})
+    ->Args({5000, 4999})
+    ->Unit(benchmark::kMillisecond);
 
 double ProcessCpuSeconds() {
   rusage usage{};

@@ -1,7 +1,7 @@
 #include "main.h"
 
 #include <QScopedValueRollback>
-
+#include <QSet>
 #include <algorithm>
 
 #include "platform/SysUtils.h"
@@ -128,6 +128,13 @@ void TForm1::Button4Click() {
 
 namespace {
 
+QSet<QString> ListedTexts(const QListWidget& list) {
+  QSet<QString> texts;
+  texts.reserve(list.count());
+  for (int i = 0; i < list.count(); ++i) texts.insert(list.item(i)->text());
+  return texts;
+}
+
 // Whether some number from 1 to MaxNumber (for MaxNumber 0, the number 1) is
 // not listed yet. Without one the candidate loop could never end. A negative
 // MaxNumber describes no range, so it offers none.
@@ -157,10 +164,14 @@ void TForm1::Button1Click() {
   Timer1->stop();
   if (SomeCandidateCanBeNew(*this)) {
     const QScopedValueRollback drawing(DrawInProgress, true);
+    // With few numbers left the loop may try thousands of candidates; looking
+    // each up in a snapshot of the list (which cannot change meanwhile) keeps
+    // that from scanning the whole list every time.
+    const QSet<QString> listed = ListedTexts(*ListBox1);
     int N;
     do {
       N = Random(MaxNumber) + 1;
-    } while (!IsNewNumber(N));
+    } while (listed.contains(IntToStr(N)));
     ClearPicture();
     PlayReveal();
     DrawBigNumber(N);
