@@ -142,6 +142,16 @@ TEST_F(DrawTest, SmallAndUnusualMaxNumbers) {
   }
 }
 
+TEST_F(DrawTest, LastFreeNumberOfALongGameIsFound) {
+  for (int n = 1; n <= 5000; ++n)
+    if (n != 4321) Form1->ListBox1->addItem(QString::number(n));
+  Accept("5000");
+  Draw();
+  EXPECT_EQ(Listed().back(), "4321");
+  EXPECT_EQ(Form1->ListBox1->count(), 5000);
+  EXPECT_FALSE(Form1->Button1->isEnabled());
+}
+
 TEST_F(DrawTest, RaisingMaxNumberKeepsTheDrawnNumbersAndAvoidsThem) {
   for (int i = 0; i < 5; ++i) Draw();
   const auto before = Listed();
