@@ -120,7 +120,6 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
 }
 
 void TApplication::DeferClose(QWidget* window) {
-  if (!forms_.empty() && window == forms_.front().get()) Terminate();
   deferredCloses_.emplace_back(window);
 }
 

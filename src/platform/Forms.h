@@ -85,18 +85,15 @@ class TApplication : public QApplication {
   // the message ending in a full stop.
   void ShowException(const Exception& error);
 
-  // Marks the program to end once the running handlers have returned.
-  void Terminate() { terminated_ = true; }
-  bool Terminated() const { return terminated_; }
   bool InHandler() const { return handlerDepth_ > 0; }
-  // Closes the window once the running handlers have returned.
+  // Closes the window once the running handlers have returned; closing the
+  // main form that way is what ends the program.
   void DeferClose(QWidget* window);
 
  private:
   std::vector<std::unique_ptr<TForm>> forms_;
   std::vector<QPointer<QWidget>> deferredCloses_;
   int handlerDepth_ = 0;
-  bool terminated_ = false;
 };
 
 // The one application object, set while a TApplication exists.

@@ -4,8 +4,8 @@
 #include <QColor>
 #include <QFont>
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QImage>
+#include <QRawFont>
 #include <QRect>
 #include <QString>
 #include <cstdint>

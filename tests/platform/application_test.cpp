@@ -100,7 +100,6 @@ TEST(TForm, CloseDuringAHandlerWaitsForTheHandlerToReturn) {
   form.SetClientSize(100, 50);
   form.show();
   bool visibleAfterRequest = false;
-  ASSERT_FALSE(Application->Terminated());
   Application->Dispatch([&] {
     form.close();
     QApplication::processEvents();
