@@ -54,11 +54,12 @@ TForm1::TForm1() {
   };
   auto label = [this, &place](const char* name, const QString& caption, int top, int width) {
     auto* control = new QLabel(caption, this);
+    control->setTextFormat(Qt::PlainText);
     place(control, name, 264, top, width, 12);
     return control;
   };
   auto edit = [this, &place](const char* name, QLabel* caption, int top) {
-    auto* control = new QLineEdit(name, this);
+    auto* control = new TEdit(name, this);
     place(control, name, 264, top, 60, 20);
     caption->setBuddy(control);
     control->setAccessibleName(caption->text());
@@ -245,17 +246,53 @@ void TForm1::DrawDisc(int CX, int CY, int Diameter, TColor Color) {
 }
 
 void TForm1::PlayReveal() {
-  for (int I = 1; I <= 8; ++I) {
-    DrawDisc(Image1->width() / 2, Image1->height() / 2, I * 20, BallColor);
+  for (int I = 1; I <= kRevealSteps; ++I) {
+    DrawDisc(Image1->width() / 2, Image1->height() / 2, I * kRevealStepDiameter, BallColor);
     Pause(0, 200);
   }
 }
 
+namespace {
+
+// Where a label longer than two digits stands: the largest cell, no higher
+// than the usual one, that lies inside both the picture and the reveal's last
+// disc, centred on the picture. Leaves the canvas's font height at that cell.
+QPoint FitLongBigNumber(TCanvas& Canvas, const QString& label, int W, int H) {
+  const int radius = kRevealSteps * kRevealStepDiameter / 2;
+  const int cx = W / 2, cy = H / 2;
+  auto origin = [&](int width, int height) { return QPoint(cx - width / 2, cy - height / 2); };
+  auto fits = [&](int height) {
+    Canvas.Font.Height = height;
+    const int width = Canvas.TextWidth(label);
+    const QPoint o = origin(width, height);
+    const int dx = std::max(cx - o.x(), o.x() + width - cx);
+    const int dy = std::max(cy - o.y(), o.y() + height - cy);
+    return o.x() >= 0 && o.y() >= 0 && o.x() + width <= W && o.y() + height <= H &&
+           dx * dx + dy * dy <= radius * radius;
+  };
+  int low = 1, high = H / 2;  // the largest height that fits lies in low .. high
+  while (low < high) {
+    const int middle = (low + high + 1) / 2;
+    if (fits(middle))
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  Canvas.Font.Height = low;
+  return origin(Canvas.TextWidth(label), low);
+}
+
+}  // namespace
+
 void TForm1::DrawBigNumber(int Number) {
   TCanvas& Canvas = Image1->Canvas();
+  const QString Label = TwoDigitLabel(Number);
   Canvas.Font.Color = clWhite;
   Canvas.Font.Height = Image1->height() / 2;
-  Canvas.TextOut(Image1->width() / 4, Image1->height() / 4, TwoDigitLabel(Number));
+  QPoint At(Image1->width() / 4, Image1->height() / 4);
+  // Three digits and more would run off the picture at that size.
+  if (Label.size() > 2) At = FitLongBigNumber(Canvas, Label, Image1->width(), Image1->height());
+  Canvas.TextOut(At.x(), At.y(), Label);
 }
 
 void Pause(uint16_t Seconds, uint16_t Milliseconds) {

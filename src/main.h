@@ -25,12 +25,12 @@ class TForm1 : public platform::TForm {
   QPushButton* Button3;
   platform::TStatusBar* StatusBar1;
   QLabel* Label1;
-  QLineEdit* Edit1;
+  platform::TEdit* Edit1;
   QLabel* Label2;
-  QLineEdit* Edit2;
+  platform::TEdit* Edit2;
   QPushButton* Button4;
   QLabel* Label3;
-  QLineEdit* Edit3;
+  platform::TEdit* Edit3;
 
   void Button1Click();
   void Button2Click();
@@ -57,6 +57,10 @@ extern TColor BallColor;
 // Shuffle frames draw at most this many balls: the picture is covered many
 // times over long before, and a larger frame would hold up the window.
 inline constexpr int kMaxBallsPerFrame = 5000;
+
+// The reveal's disc grows in so many steps, by so many pixels of diameter.
+inline constexpr int kRevealSteps = 8;
+inline constexpr int kRevealStepDiameter = 20;
 
 // Waits the given time while every window event goes through.
 void Pause(uint16_t Seconds, uint16_t Milliseconds);

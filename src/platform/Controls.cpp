@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "platform/Forms.h"
+
 namespace platform {
 
 namespace {
@@ -58,6 +60,7 @@ TStatusBar::TStatusBar(QWidget* parent, int height, const std::vector<int>& pane
   layout->setSpacing(2);
   for (size_t i = 0; i < panelWidths.size(); ++i) {
     auto* panel = new QLabel(this);
+    panel->setTextFormat(Qt::PlainText);
     panel->setAlignment(Qt::AlignCenter);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     const bool last = i + 1 == panelWidths.size();
@@ -80,6 +83,26 @@ void TStatusBar::Dock() {
   setGeometry(0, parent->height() - height(), parent->width(), height());
 }
 
+TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+  connect(this, &QLineEdit::inputRejected, this, [this] {
+    // Rejected input with room left was refused for another reason.
+    if (this->text().size() < maxLength() || reportPending_) return;
+    reportPending_ = true;
+    // Reported once the input has been handled, from the event loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          reportPending_ = false;
+          Application->Dispatch([this] {
+            throw Exception(
+                QStringLiteral("入力できるのは %1 文字までで、超えた分は入力されていません")
+                    .arg(maxLength()));
+          });
+        },
+        Qt::QueuedConnection);
+  });
+}
+
 namespace {
 class FixedHeightDelegate : public QStyledItemDelegate {
  public:
@@ -95,7 +118,11 @@ class FixedHeightDelegate : public QStyledItemDelegate {
 
 TListBox::TListBox(QWidget* parent, int itemHeight) : QListWidget(parent) {
   setItemDelegate(new FixedHeightDelegate(itemHeight, this));
-  setUniformItemSizes(true);
+  // Every item can be read whole: a long one widens the list's contents, which
+  // then scroll sideways, instead of being cut short with an ellipsis. (With
+  // uniform sizes every row would take the first item's width.)
+  setTextElideMode(Qt::ElideNone);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 }  // namespace platform

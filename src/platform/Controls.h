@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QWidget>
 #include <memory>
@@ -46,6 +47,17 @@ class TStatusBar : public QWidget {
  private:
   void Dock();
   std::vector<QLabel*> panels_;
+};
+
+// A one-line edit box. It holds at most maxLength() characters (Qt's 32767);
+// when typing or a paste is cut at that length, the application's error
+// display says so, rather than the rest being lost without a word.
+class TEdit : public QLineEdit {
+ public:
+  TEdit(const QString& text, QWidget* parent);
+
+ private:
+  bool reportPending_ = false;
 };
 
 // A list whose rows all have one fixed height.

@@ -2,9 +2,15 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QIcon>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/Graphics.h"
@@ -56,7 +62,64 @@ void TForm::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+namespace {
+
+struct HeldMessage {
+  QtMsgType type;
+  QString message;
+};
+QtMessageHandler g_handlerBeforeStart = nullptr;
+std::vector<HeldMessage> g_heldMessages;
+
+void MessageWhileOpeningTheDisplay(QtMsgType type, const QMessageLogContext& context,
+                                   const QString& message) {
+  if (type != QtFatalMsg) {
+    g_heldMessages.push_back({type, message});
+    return;
+  }
+  (void)context;
+  const QByteArray display = qgetenv("DISPLAY");
+  const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+  QByteArray where =
+      display.isEmpty() ? QByteArray("DISPLAY is not set") : "DISPLAY is \"" + display + "\"";
+  if (!wayland.isEmpty()) where += ", WAYLAND_DISPLAY is \"" + wayland + "\"";
+  std::fprintf(stderr,
+               "pellamo: no display could be opened (%s); check that DISPLAY names a running "
+               "X server, or WAYLAND_DISPLAY a running Wayland compositor\n",
+               where.constData());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
+DisplayGuard::DisplayGuard() {
+  g_heldMessages.clear();
+  g_handlerBeforeStart = qInstallMessageHandler(MessageWhileOpeningTheDisplay);
+}
+
+void DisplayGuard::ReleaseDisplayGuard() {
+  qInstallMessageHandler(g_handlerBeforeStart);
+  for (const HeldMessage& held : std::exchange(g_heldMessages, {})) {
+    switch (held.type) {
+      case QtDebugMsg:
+        qDebug().noquote() << held.message;
+        break;
+      case QtInfoMsg:
+        qInfo().noquote() << held.message;
+        break;
+      case QtWarningMsg:
+        qWarning().noquote() << held.message;
+        break;
+      default:
+        qCritical().noquote() << held.message;
+        break;
+    }
+  }
+}
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  ReleaseDisplayGuard();
   Application = this;
 }
 
@@ -130,10 +193,72 @@ void TApplication::HandleException(const Exception& error) {
     ShowException(error);
 }
 
+QString FitMessage(const QString& message, const QFontMetrics& metrics, int lineWidth,
+                   int maxLines) {
+  bool fits = message.count(u'\n') < maxLines;
+  // Shaping a huge text only to cut it down costs seconds; its two ends are
+  // all that can be shown anyway.
+  constexpr qsizetype kEnd = 1000;
+  QString text = message;
+  if (text.size() > 2 * kEnd) {
+    fits = false;
+    qsizetype head = kEnd, tail = text.size() - kEnd;
+    if (text[head - 1].isHighSurrogate()) --head;
+    if (text[tail].isLowSurrogate()) ++tail;
+    text = text.left(head) + u'…' + text.mid(tail);
+  }
+  // The box wraps long lines, between words or, where a word is too wide,
+  // anywhere; only the number of lines can take it past the screen.
+  if (fits && metrics.horizontalAdvance(text) > qsizetype{lineWidth} * maxLines) fits = false;
+  if (fits) return message;
+  text.replace(u'\n', u' ');
+  return metrics.elidedText(text, Qt::ElideMiddle, lineWidth);
+}
+
+namespace {
+
+// Qt's message box lets a long word take up to the whole width of a screen
+// up to 1,024 pixels wide, and the box, with its icon and margins, then runs
+// past the screen's edge. This one narrows itself to the screen.
+class ErrorBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    const QRect screen = this->screen()->availableGeometry();
+    const int frame = frameGeometry().width() - width();
+    const int room = screen.width() - std::max(frame, 2 * kAssumedFrameSide);
+    if (width() <= room || !layout() || !layout()->hasHeightForWidth()) return;
+    setFixedSize(room, layout()->totalHeightForWidth(room));
+    QPoint centre = parentWidget() ? parentWidget()->frameGeometry().center() : screen.center();
+    QRect placed(QPoint(), frameGeometry().size());
+    placed.moveCenter(centre);
+    placed.moveLeft(std::clamp(placed.left(), screen.left(), screen.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), screen.top(), screen.bottom() + 1 - placed.height()));
+    move(placed.topLeft());
+  }
+
+ private:
+  // Before the window manager has framed the box its frame is not known.
+  static constexpr int kAssumedFrameSide = 8;
+};
+
+}  // namespace
+
 void TApplication::ShowException(const Exception& error) {
   QString message = error.Message;
   if (!message.endsWith(u'.')) message += u'.';
-  QMessageBox box(QMessageBox::Critical, Title, message, QMessageBox::Ok);
+  QWidget* owner = activeWindow();
+  if (!owner && !forms_.empty()) owner = forms_.front().get();
+  ErrorBox box(QMessageBox::Critical, Title, {}, QMessageBox::Ok, owner);
+  // The message may quote what the user typed: it is text, never markup.
+  box.setTextFormat(Qt::PlainText);
+  const QString shown =
+      FitMessage(message, QFontMetrics(box.font()), kMessageLineWidth, kMessageMaxLines);
+  box.setText(shown);
+  if (shown != message) box.setDetailedText(message);
   box.exec();
 }
 

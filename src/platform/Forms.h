@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -41,7 +42,17 @@ class TForm : public QWidget {
   int outerWidth_ = 0;
 };
 
-class TApplication : public QApplication {
+// Stands before QApplication while it opens the display. Where no display
+// can be opened Qt aborts, dumping core and advising a reinstall; this says
+// what is wrong in one line instead and ends the program with status 1.
+// Qt's other messages from that time are passed on once the display is open.
+class DisplayGuard {
+ protected:
+  DisplayGuard();
+  void ReleaseDisplayGuard();
+};
+
+class TApplication : private DisplayGuard, public QApplication {
  public:
   TApplication(int& argc, char** argv);
   ~TApplication() override;
@@ -82,7 +93,8 @@ class TApplication : public QApplication {
   std::function<void(const Exception&)> OnException;
   void HandleException(const Exception& error);
   // The default display: an error box titled with Title, stop icon, OK only,
-  // the message ending in a full stop.
+  // the message ending in a full stop, shown as plain text over the active
+  // window.
   void ShowException(const Exception& error);
 
   bool InHandler() const { return handlerDepth_ > 0; }
@@ -95,6 +107,14 @@ class TApplication : public QApplication {
   std::vector<QPointer<QWidget>> deferredCloses_;
   int handlerDepth_ = 0;
 };
+
+// How much of an error message the box shows: a message that would not fit
+// in so many lines of so many pixels is shown as one line with its middle
+// elided, and in full, selectable, under the box's details.
+inline constexpr int kMessageLineWidth = 420;
+inline constexpr int kMessageMaxLines = 12;
+QString FitMessage(const QString& message, const QFontMetrics& metrics, int lineWidth,
+                   int maxLines);
 
 // The one application object, set while a TApplication exists.
 extern TApplication* Application;

@@ -67,9 +67,49 @@ std::optional<int32_t> TryStrToInt(QStringView text) {
   return static_cast<int32_t>(*magnitude);
 }
 
+QString BidiIsolated(const QString& text) {
+  bool directional = false;
+  int unmatchedClosers = 0, open = 0;
+  for (const QChar c : text) {
+    switch (c.direction()) {
+      case QChar::DirR:
+      case QChar::DirAL:
+      case QChar::DirAN:
+      case QChar::DirLRE:
+      case QChar::DirLRO:
+      case QChar::DirRLE:
+      case QChar::DirRLO:
+      case QChar::DirPDF:
+        directional = true;
+        break;
+      case QChar::DirLRI:
+      case QChar::DirRLI:
+      case QChar::DirFSI:
+        directional = true;
+        ++open;
+        break;
+      case QChar::DirPDI:
+        directional = true;
+        if (open > 0)
+          --open;
+        else
+          ++unmatchedClosers;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!directional) return text;
+  // A closer the text does not open itself would end our isolate early, so
+  // give each one an opener of its own to close.
+  constexpr QChar kFirstStrongIsolate(0x2068), kLeftToRightIsolate(0x2066), kPopIsolate(0x2069);
+  return kFirstStrongIsolate + QString(unmatchedClosers, kLeftToRightIsolate) + text +
+         QString(open + 1, kPopIsolate);
+}
+
 int32_t StrToInt(const QString& text) {
   if (auto value = TryStrToInt(text)) return *value;
-  throw EConvertError(QStringLiteral("'%1' は整数ではありません").arg(text));
+  throw EConvertError(QStringLiteral("'%1' は整数ではありません").arg(BidiIsolated(text)));
 }
 
 std::chrono::milliseconds EncodeTime(unsigned hour, unsigned min, unsigned sec, unsigned msec) {

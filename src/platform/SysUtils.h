@@ -38,6 +38,11 @@ QString IntToStr(int32_t value);
 int32_t StrToInt(const QString& text);
 std::optional<int32_t> TryStrToInt(QStringView text);
 
+// The text set apart as a unit of its own (a Unicode bidirectional isolate)
+// when it holds right-to-left letters or direction controls, so that it cannot
+// turn the words around it; other texts come back unchanged.
+QString BidiIsolated(const QString& text);
+
 // A time of day as a duration since midnight; raises EConvertError when a
 // field is out of range.
 std::chrono::milliseconds EncodeTime(unsigned hour, unsigned min, unsigned sec, unsigned msec);

@@ -86,24 +86,57 @@ TEST_F(PictureTest, BallResetsTheFontTheBigNumberChanged) {
   EXPECT_EQ(Form1->Image1->Canvas().Font.Height, -16);  // 12 points
 }
 
-TEST_F(PictureTest, BigNumberStandsInACellOfTheBrushColour) {
+// The smallest rectangle holding every pixel that is not green.
+QRect InkBounds(const QImage& bitmap) {
+  QRect bounds;
+  for (int y = 0; y < bitmap.height(); ++y)
+    for (int x = 0; x < bitmap.width(); ++x)
+      if (bitmap.pixelColor(x, y) != kGreen) bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
+// Whether the rectangle lies inside the reveal's last disc (radius 80 about
+// the centre).
+bool InsideTheDisc(const QRect& r) {
+  const int dx = std::max(100 - r.left(), r.right() + 1 - 100);
+  const int dy = std::max(100 - r.top(), r.bottom() + 1 - 100);
+  return dx * dx + dy * dy <= 80 * 80;
+}
+
+TEST_F(PictureTest, BigNumberStandsWholeInACellOfTheBrushColour) {
   const TColor kBrush = 0x123456;
-  for (const auto& [number, label] : {std::pair{5, "05"}, {75, "75"}, {100, "100"}}) {
+  const std::pair<int, const char*> table[] = {
+      {5, "05"}, {75, "75"}, {100, "100"}, {5000, "5000"}, {2147483647, "2147483647"}};
+  for (const auto& [number, label] : table) {
     SCOPED_TRACE(number);
     Form1->ClearPicture();
     TCanvas& canvas = Form1->Image1->Canvas();
     canvas.Brush.Color = kBrush;
     Form1->DrawBigNumber(number);
+    const int height = canvas.Font.Height;
     const int width = canvas.TextWidth(label);
-    EXPECT_EQ(canvas.TextHeight(label), 100);
-    EXPECT_EQ(PixelAt(50, 50), ColorToRGB(kBrush));
-    EXPECT_EQ(PixelAt(std::min(50 + width - 1, 199), 50), ColorToRGB(kBrush));
-    EXPECT_EQ(PixelAt(50, 149), ColorToRGB(kBrush));
-    EXPECT_EQ(PixelAt(50, 150), kGreen);
-    if (50 + width < 200) {
-      EXPECT_EQ(PixelAt(50 + width, 50), kGreen);
-    }
+    const QRect cell = InkBounds(Form1->Image1->Bitmap());
     EXPECT_EQ(canvas.Font.Color, clWhite);
+    EXPECT_EQ(cell.size(), QSize(width, height));
+    EXPECT_EQ(PixelAt(cell.left(), cell.top()), ColorToRGB(kBrush));
+    EXPECT_EQ(PixelAt(cell.right(), cell.bottom()), ColorToRGB(kBrush));
+    if (QString(label).size() <= 2) {
+      // One and two digits: the cell half the picture high, at a quarter of
+      // its width and height.
+      EXPECT_EQ(cell.topLeft(), QPoint(50, 50));
+      EXPECT_EQ(height, 100);
+      continue;
+    }
+    // Longer: whole inside the picture and the disc, centred, and no smaller
+    // than it must be.
+    EXPECT_TRUE(InsideTheDisc(cell))
+        << cell.x() << "," << cell.y() << " " << width << "x" << height;
+    EXPECT_LE(std::abs(cell.center().x() - 100), 1);
+    EXPECT_LE(std::abs(cell.center().y() - 100), 1);
+    canvas.Font.Height = height + 1;
+    const int widerWidth = canvas.TextWidth(label);
+    EXPECT_FALSE(
+        InsideTheDisc(QRect(100 - widerWidth / 2, 100 - (height + 1) / 2, widerWidth, height + 1)));
   }
 }
 

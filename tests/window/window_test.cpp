@@ -1,5 +1,6 @@
 #include <QAccessible>
 #include <QFontInfo>
+#include <QScrollBar>
 #include <QStatusBar>
 
 #include "form_fixture.h"
@@ -138,6 +139,22 @@ TEST_F(WindowTest, TabReachesTheHiddenEditBoxesInTheNarrowLayout) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
   }
+}
+
+TEST_F(WindowTest, EveryListedNumberCanBeReadWhole) {
+  for (const char* number : {"5", "4421", "2147483647"}) Form1->ListBox1->addItem(number);
+  QApplication::processEvents();
+  const QFontMetrics metrics(Form1->ListBox1->font());
+  for (int row = 0; row < Form1->ListBox1->count(); ++row) {
+    const QListWidgetItem* item = Form1->ListBox1->item(row);
+    SCOPED_TRACE(item->text().toStdString());
+    EXPECT_GE(Form1->ListBox1->visualItemRect(item).width(),
+              metrics.horizontalAdvance(item->text()));
+    EXPECT_EQ(Form1->ListBox1->visualItemRect(item).height(), 12);
+  }
+  // The widest number runs past the list's 41 pixels: it scrolls into sight.
+  EXPECT_GT(Form1->ListBox1->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(Form1->ListBox1->textElideMode(), Qt::ElideNone);
 }
 
 TEST_F(WindowTest, WindowFontIsJapaneseAndTheStatusBarKeepsTheSystemFont) {
