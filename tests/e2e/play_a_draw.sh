@@ -17,13 +17,22 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# wait_until SECONDS COMMAND...: polls the condition until it holds or the time
+# is up; the bound is generous, the usual wait short.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+}
 
 unset QT_QPA_PLATFORM
 "$program" >"$work/app.log" 2>&1 &
 app=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Pellamo$' | head -n1) ||
   fail "no window appeared"
-sleep 0.3
 read -r left top < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
 
 # The colour of one pixel of the window's client area, as #RRGGBB.
@@ -33,29 +42,45 @@ picture_count() { import -window root -crop "200x200+$left+$top" -depth 8 txt:- 
 snapshot() { import -window root -crop "$3x$4+$((left + $1))+$((top + $2))" "$work/$5.png"; }
 click() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
 
+# The window has painted its controls: the status bar's count is drawn.
+has_ink() { [ "$(import -window root -crop "50x19+$left+$((top + 240))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u | wc -l)" -gt 2 ]; }
+wait_until 20 has_ink || fail "the window never painted"
 snapshot 0 240 50 19 count-before
+# The window manager is told the window cannot be resized.
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+minimum=$(sed -n 's/.*minimum size: \(.*\)/\1/p' <<<"$hints")
+maximum=$(sed -n 's/.*maximum size: \(.*\)/\1/p' <<<"$hints")
+[ -n "$minimum" ] && [ "$minimum" = "$maximum" ] || fail "resizable: $hints"
 [ "$(pixel 100 100)" != "#008000" ] || fail "picture drawn before any press"
 
 click 40 220  # Start/Stop: the shuffle starts
-sleep 0.6
-green=$(picture_count '#008000')
-red=$(picture_count '#FF0000')
+shuffle_frame() {
+  green=$(picture_count '#008000')
+  red=$(picture_count '#FF0000')
+  [ "$green" -gt 5000 ] && [ "$red" -gt 1000 ]
+}
+wait_until 20 shuffle_frame || fail "no shuffle frame: $green green and $red red pixels"
 echo "shuffle frame: $green green and $red red pixels"
-[ "$green" -gt 5000 ] && [ "$red" -gt 1000 ] || fail "no shuffle frame"
 
 xdotool key space  # Start/Stop keeps the focus: the draw
-sleep 2.5
+# The count changes only once the reveal and the big number are done.
+count_changed() {
+  snapshot 0 240 50 19 count-after
+  ! cmp -s "$work/count-before.png" "$work/count-after.png"
+}
+wait_until 30 count_changed || fail "the count did not change"
 [ "$(pixel 100 25)" = "#FF0000" ] || fail "no disc after the draw: $(pixel 100 25)"
 [ "$(pixel 3 3)" = "#008000" ] || fail "no green corner after the draw"
 [ "$(pixel 60 52)" = "#FF0000" ] || fail "no big number cell"
-snapshot 0 240 50 19 count-after
-cmp -s "$work/count-before.png" "$work/count-after.png" && fail "the count did not change"
 
 click 176 220  # >>: the list comes into sight with one item
-sleep 0.3
-[ "$(xwininfo -id "$window" | awk '/Width:/ {print $2}')" -ge 352 ] || fail "window did not widen"
-ink=$(import -window root -crop "30x11+$((left + 210))+$((top + 2))" -depth 8 txt:- | grep -vc '#FFFFFF\|enumeration' || true)
-[ "$ink" -gt 10 ] || fail "the drawn number is not in the list"
+wide() { [ "$(xwininfo -id "$window" | awk '/Width:/ {print $2}')" -ge 352 ]; }
+wait_until 20 wide || fail "window did not widen"
+listed() {
+  ink=$(import -window root -crop "30x11+$((left + 210))+$((top + 2))" -depth 8 txt:- | grep -vc '#FFFFFF\|enumeration' || true)
+  [ "$ink" -gt 10 ]
+}
+wait_until 20 listed || fail "the drawn number is not in the list"
 
 /usr/bin/python3 "$here/close_window.py" "$window"
 for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done

@@ -30,10 +30,13 @@ TEST_F(DrawTest, DefaultGameDrawsEachNumberOnceThenStops) {
 
 TEST_F(DrawTest, FirstPressStartsTheShuffleAt200Milliseconds) {
   EXPECT_EQ(Form1->Timer1->interval(), 100);
+  QSignalSpy ticks(Form1->Timer1, &QTimer::timeout);
   Press();
   EXPECT_TRUE(Form1->Timer1->isActive());
   EXPECT_EQ(Form1->Timer1->interval(), 200);
-  EXPECT_GT(Form1->Timer1->remainingTime(), 100);
+  // No tick comes early (a busy machine can only make it late), then one comes.
+  EXPECT_FALSE(ticks.wait(150));
+  EXPECT_TRUE(ticks.wait(5000));
   EXPECT_TRUE(Form1->ListBox1->count() == 0);
   // A tick paints a green picture with balls.
   Form1->Timer1->timeout({});
@@ -69,8 +72,9 @@ TEST_F(DrawTest, SecondPressDrawsExactlyOneAndTheShuffleStaysOff) {
   Draw();
   EXPECT_EQ(Form1->ListBox1->count(), 1);
   EXPECT_EQ(Count(), "1");
-  EXPECT_FALSE(Form1->Timer1->isActive());
-  QTest::qWait(1);
+  // Long enough for a tick of a restarted shuffle to show.
+  QSignalSpy ticks(Form1->Timer1, &QTimer::timeout);
+  EXPECT_FALSE(ticks.wait(300));
   EXPECT_FALSE(Form1->Timer1->isActive());
 }
 
@@ -102,10 +106,13 @@ TEST_F(DrawTest, ResetDuringAShuffleEmptiesTheGameAndTheShuffleGoesOn) {
   EXPECT_TRUE(ticks.wait(1000));
 }
 
-TEST_F(DrawTest, ResetAfterExhaustionStartsANewGame) {
+TEST_F(DrawTest, ExhaustedGameWaitsForResetWhateverIsAccepted) {
   Accept("1");
   Draw();
   EXPECT_FALSE(Form1->Button1->isEnabled());
+  Accept("10");  // Accept never re-enables Start/Stop
+  EXPECT_FALSE(Form1->Button1->isEnabled());
+  Accept("1");
   Click(Form1->Button3);
   EXPECT_TRUE(Form1->Button1->isEnabled());
   Draw();
@@ -175,13 +182,6 @@ TEST_F(DrawTest, LoweringMaxNumberBelowTheCountDrawsFromTheSmallerRange) {
   const int last = Listed().back().toInt();
   EXPECT_GE(last, 1);
   EXPECT_LE(last, 3);
-  EXPECT_FALSE(Form1->Button1->isEnabled());
-}
-
-TEST_F(DrawTest, AcceptNeverReenablesStartStop) {
-  Accept("1");
-  Draw();
-  Accept("10");
   EXPECT_FALSE(Form1->Button1->isEnabled());
 }
 

@@ -1,12 +1,15 @@
 // What the user sees of an error: the real error box, through Accept.
 #include <sys/stat.h>
 
+#include <functional>
+
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -32,7 +35,7 @@ class ErrorBoxTest : public FormTest {
   }
 
   // Accepts with the text in 使用する数字 and reads the box that opens.
-  ShownBox AcceptAndRead(const QString& typed) {
+  ShownBox AcceptAndRead(const QString& typed, const std::function<void()>& whileOpen = {}) {
     Form1->Edit1->setText(typed);
     ShownBox shown;
     QTimer::singleShot(0, [&] {
@@ -53,6 +56,7 @@ class ErrorBoxTest : public FormTest {
       shown.okVisibleAndFocused =
           ok->isVisible() && ok->hasFocus() &&
           shown.available.contains(ok->rect().translated(ok->mapToGlobal(QPoint(0, 0))));
+      if (whileOpen) whileOpen();
       ok->click();
     });
     Click(Form1->Button4);
@@ -90,6 +94,20 @@ TEST_F(ErrorBoxTest, TypedTextIsShownAsPlainTextAndNeverRead) {
         << box.frame.height();
   }
   EXPECT_EQ(MaxNumber, 24);
+}
+
+TEST_F(ErrorBoxTest, ShuffleFramesKeepComingBehindTheBox) {
+  Click(Form1->Button1);
+  QSignalSpy ticks(Form1->Timer1, &QTimer::timeout);
+  int ticksWhileOpen = 0;
+  const ShownBox box = AcceptAndRead("2a", [&] {
+    const int before = ticks.count();
+    (void)QTest::qWaitFor([&] { return ticks.count() >= before + 2; }, 5000);
+    ticksWhileOpen = ticks.count() - before;
+  });
+  ASSERT_TRUE(box.opened);
+  EXPECT_GE(ticksWhileOpen, 2);
+  EXPECT_TRUE(Form1->Timer1->isActive());
 }
 
 TEST_F(ErrorBoxTest, OpensOverTheWindowItBelongsTo) {

@@ -1,4 +1,7 @@
+#include <QFontMetrics>
+#include <QPainter>
 #include <QPaintEvent>
+#include <cmath>
 
 #include "form_fixture.h"
 
@@ -51,21 +54,102 @@ TEST_F(PictureTest, BallsNeverTouchTheRightOrBottomEdge) {
   EXPECT_TRUE(reachedLastButOne);
 }
 
-TEST_F(PictureTest, OneBallFrameIsTheBallNumberedOne) {
-  for (const uint32_t seed : {1u, 77u, 31337u}) {
-    SetRandSeed(seed);
+TEST_F(PictureTest, FrameIsItsBallsDrawnFromTheRandomValuesInOrder) {
+  // Each ball takes size, X, Y and number, in that order; numbers run up to
+  // the full count even where a frame draws no more than its cap of balls.
+  struct Case {
+    int count;
+    uint32_t seed;
+  };
+  const Case cases[] = {{1, 1}, {1, 31337}, {24, 77}, {kMaxBallsPerFrame + 1000, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    SetRandSeed(c.seed);
     Form1->ClearPicture();
-    Form1->DrawShuffleFrame(1);
+    Form1->DrawShuffleFrame(c.count);
     const QImage frame = Form1->Image1->Bitmap().copy();
-    // The same four random values in the same order, drawn as ball 01.
-    SetRandSeed(seed);
-    const int size = Random(10) + 20;
-    const int x = Random(200 - size);
-    const int y = Random(200 - size);
-    EXPECT_EQ(Random(1), 0);
+
+    SetRandSeed(c.seed);
     Form1->ClearPicture();
-    Form1->DrawBall(x, y, size, BallColor, 1);
-    EXPECT_EQ(Form1->Image1->Bitmap(), frame) << seed;
+    int highest = 0;
+    for (int ball = 0; ball < std::min(c.count, kMaxBallsPerFrame); ++ball) {
+      const int size = Random(10) + 20;
+      const int x = Random(200 - size);
+      const int y = Random(200 - size);
+      const int number = Random(c.count) + 1;
+      highest = std::max(highest, number);
+      Form1->DrawBall(x, y, size, BallColor, number);
+    }
+    EXPECT_EQ(Form1->Image1->Bitmap(), frame);
+    if (c.count == 1) {
+      EXPECT_EQ(highest, 1);
+    }
+    if (c.count > kMaxBallsPerFrame) {
+      EXPECT_GT(highest, kMaxBallsPerFrame);
+    }
+  }
+}
+
+// A ball as the drawing rules give it, on a green picture: the ellipse
+// inscribed in its box (a pixel belongs to it when the pixel's centre lies
+// inside; to its one-pixel black outline when one of its four neighbours does
+// not), filled with the colour; then the label's cell, as wide as the text and
+// as high as the face's cell at Size div 2 points, filled with the colour at
+// (X + Size div 5, Y + Size div 6), and the digits written on it in white.
+QImage BallByTheRules(int X, int Y, int Size, QColor colour, const QString& label) {
+  QImage expected(200, 200, QImage::Format_RGB32);
+  expected.fill(kGreen);
+  const double c = Size / 2.0;
+  auto inside = [&](int x, int y) {
+    const double dx = (x + 0.5 - c) / c, dy = (y + 0.5 - c) / c;
+    return dx * dx + dy * dy <= 1.0;
+  };
+  for (int y = 0; y < Size; ++y)
+    for (int x = 0; x < Size; ++x) {
+      if (!inside(x, y)) continue;
+      const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) ||
+                       !inside(x, y + 1);
+      expected.setPixelColor(X + x, Y + y, rim ? QColor(0, 0, 0) : colour);
+    }
+  QFont font(kDefaultFontName);
+  font.setPixelSize(static_cast<int>(std::lround((Size / 2) * 96 / 72.0)));
+  const QFontMetrics metrics(font);
+  const QPoint at(X + Size / 5, Y + Size / 6);
+  QPainter painter(&expected);
+  painter.fillRect(QRect(at, QSize(metrics.horizontalAdvance(label), metrics.height())), colour);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(at + QPoint(0, metrics.ascent()), label);
+  return expected;
+}
+
+TEST_F(PictureTest, BallIsDrawnPixelForPixelByTheRules) {
+  struct Case {
+    int x, y, size;
+    TColor colour;
+    int number;
+  };
+  // Every ball size, so every font size a ball uses.
+  const Case cases[] = {{10, 20, 20, clRed, 7},      {0, 0, 21, 0x00FF00, 24},
+                        {170, 171, 29, clRed, 99},   {50, 60, 22, 0xFF0000, 1},
+                        {90, 40, 23, clRed, 12},     {100, 100, 24, 0x123456, 5000},
+                        {30, 140, 25, clRed, 3},     {140, 10, 26, clRed, 18},
+                        {60, 120, 27, 0x808080, 45}, {5, 80, 28, clRed, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.number));
+    Form1->ClearPicture();
+    Form1->DrawBigNumber(3);  // leaves a large font behind, which the ball resets
+    Form1->ClearPicture();
+    Form1->DrawBall(c.x, c.y, c.size, c.colour, c.number);
+    const QImage expected = BallByTheRules(c.x, c.y, c.size, ColorToRGB(c.colour),
+                                           TwoDigitLabel(c.number));
+    const QImage& drawn = Form1->Image1->Bitmap();
+    int different = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (drawn.pixel(x, y) != expected.pixel(x, y) && different++ == 0) first = QPoint(x, y);
+    EXPECT_EQ(different, 0) << "first at " << first.x() << "," << first.y();
   }
 }
 
@@ -120,6 +204,10 @@ TEST_F(PictureTest, BigNumberStandsWholeInACellOfTheBrushColour) {
     EXPECT_EQ(cell.size(), QSize(width, height));
     EXPECT_EQ(PixelAt(cell.left(), cell.top()), ColorToRGB(kBrush));
     EXPECT_EQ(PixelAt(cell.right(), cell.bottom()), ColorToRGB(kBrush));
+    int white = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) white += PixelAt(x, y) == Qt::white;
+    EXPECT_GT(white, cell.width() * cell.height() / 20) << "the digits are white";
     if (QString(label).size() <= 2) {
       // One and two digits: the cell half the picture high, at a quarter of
       // its width and height.

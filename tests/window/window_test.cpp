@@ -63,13 +63,23 @@ TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
   }
 }
 
+// The user can change neither the width nor the height.
+void ExpectFixedSize() {
+  EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
+  Form1->resize(Form1->width() + 40, 400);
+  EXPECT_EQ(Form1->height(), 259);
+}
+
 TEST_F(WindowTest, ToggleWidensAndNarrows) {
+  ExpectFixedSize();
   Click(Form1->Button2);
+  ExpectFixedSize();
   EXPECT_EQ(Form1->Width(), 360);
   EXPECT_EQ(Form1->Button2->text(), "<<");
   EXPECT_EQ(Form1->StatusBar1->width(), Form1->width());
   EXPECT_GE(Form1->width(), 352);
   Click(Form1->Button2);
+  ExpectFixedSize();
   EXPECT_EQ(Form1->Width(), 207);
   EXPECT_EQ(Form1->Button2->text(), ">>");
   EXPECT_EQ(Form1->StatusBar1->width(), Form1->width());
