@@ -73,7 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!expected || *expected != value) std::abort();
   } catch (const platform::EConvertError& error) {
     if (expected) std::abort();
-    if (error.Message != QStringLiteral("'") + text + QStringLiteral("' は整数ではありません"))
+    // The text is quoted whole; set apart as a bidirectional isolate where it
+    // holds right-to-left letters or direction controls.
+    const QString quoted = platform::BidiIsolated(text);
+    if (quoted != text && !(quoted.startsWith(QChar(0x2068)) && quoted.endsWith(QChar(0x2069)) &&
+                            quoted.contains(text)))
+      std::abort();
+    if (error.Message != QStringLiteral("'") + quoted + QStringLiteral("' は整数ではありません"))
       std::abort();
   }
   return 0;

@@ -10,7 +10,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xdotool x11-utils imagemagick python3 python3-xlib
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-  desktop-file-utils dpkg-dev file
+  desktop-file-utils dpkg-dev file lintian appstream groff-base groff
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it: its desktop entry validates, it
+# Builds the Debian package and checks it: Debian's checker finds nothing to
+# warn of, its AppStream metadata, manual page and desktop entry validate, it
 # declares the Qt libraries and the Japanese face, and - where installing is
 # allowed (CI, or PELLAMO_INSTALL_CHECK=1) - it installs with apt-get and the
 # program opens from its desktop entry and closes cleanly.
@@ -13,6 +14,19 @@ passed=0
 fail() { echo "FAIL: $*"; echo "$passed passed, 1 failed"; exit 1; }
 
 dpkg-deb -x "$deb" "$work/root"
+lintian --display-info "$deb" 2>&1 | grep -v 'running with root privileges' | tee "$work/lintian.log"
+! grep -q '^[EW]:' "$work/lintian.log" || fail "lintian"
+metainfo=$(ls "$work"/root/usr/share/metainfo/*.metainfo.xml)
+appstreamcli validate --no-net "$metainfo" || fail "AppStream metadata"
+version=$(dpkg-deb -f "$deb" Version)
+grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo release is not $version"
+zcat "$work/root/usr/share/doc/pellamo/changelog.gz" | head -n1 | grep -q "^pellamo ($version)" ||
+  fail "changelog is not at $version"
+zcat "$work/root/usr/share/man/man6/pellamo.6.gz" >"$work/pellamo.6"
+groff -ww -man -z "$work/pellamo.6" 2>"$work/groff.log" && [ ! -s "$work/groff.log" ] ||
+  fail "manual page: $(cat "$work/groff.log")"
+head -n1 "$work/root/usr/share/doc/pellamo/copyright" | grep -q '^Format: ' || fail "copyright"
+[ -x "$work/root/usr/games/pellamo" ] || fail "the program is not in /usr/games"
 desktop-file-validate "$work/root/usr/share/applications/pellamo.desktop" || fail "desktop entry"
 for size in 32 256; do
   file "$work/root/usr/share/icons/hicolor/${size}x$size/apps/pellamo.png" | grep -q "$size x $size" ||
@@ -39,7 +53,8 @@ exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/pellamo.desktop | sed '
 source "$here/xvfb.sh"
 trap 'stop_xvfb; $sudo apt-get remove -y -q pellamo >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 start_xvfb
-(cd / && env -u QT_QPA_PLATFORM $exec_line >"$work/app.log" 2>&1) &
+# A desktop session's PATH holds /usr/games; root's does not.
+(cd / && env -u QT_QPA_PLATFORM PATH="$PATH:/usr/games" $exec_line >"$work/app.log" 2>&1) &
 app=$!
 window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pellamo$' | head -n1) ||
   fail "no window from '$exec_line': $(cat "$work/app.log")"

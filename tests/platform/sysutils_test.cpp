@@ -163,3 +163,24 @@ TEST(Clock, ScaleRunsTimeFaster) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BidiIsolated, SetsApartOnlyTextThatCouldTurnItsNeighboursAround) {
+  const QString fsi(QChar(0x2068)), lri(QChar(0x2066)), pdi(QChar(0x2069));
+  const std::pair<QString, QString> table[] = {
+      {"", ""},
+      {"<b>12</b> abc", "<b>12</b> abc"},
+      {QStringLiteral("使用する"), QStringLiteral("使用する")},
+      {QStringLiteral("שלום"), fsi + QStringLiteral("שלום") + pdi},
+      {QStringLiteral("12\u202E34"), fsi + QStringLiteral("12\u202E34") + pdi},
+      // A closer of its own would end the isolate early: it gets an opener.
+      {pdi + "a", fsi + lri + pdi + "a" + pdi},
+      // An opener left open is closed before the isolate ends.
+      {QStringLiteral("\u2067a"), fsi + QStringLiteral("\u2067a") + pdi + pdi},
+  };
+  for (const auto& [text, isolated] : table)
+    EXPECT_EQ(BidiIsolated(text), isolated) << text.toStdString();
+}
+
+}  // namespace
