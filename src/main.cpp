@@ -163,6 +163,7 @@ void TForm1::Button1Click() {
     return;
   }
   Timer1->stop();
+  QString Drawn;
   if (SomeCandidateCanBeNew(*this)) {
     const QScopedValueRollback drawing(DrawInProgress, true);
     // With few numbers left the loop may try thousands of candidates; looking
@@ -179,10 +180,19 @@ void TForm1::Button1Click() {
     ListBox1->addItem(IntToStr(N));
     StatusBar1->Panel(0)->setText(IntToStr(ListBox1->count()));
     Image1->setAccessibleDescription(IntToStr(N));
+    Drawn = IntToStr(N);
   } else {
     Image1->setAccessibleDescription({});
   }
-  if (ListBox1->count() >= MaxNumber) Button1->setEnabled(false);
+  if (ListBox1->count() >= MaxNumber) {
+    // Disabled, Start/Stop would pass the focus on to the list, out of sight in
+    // the narrow layout; Reset is what moves the game on.
+    if (Button1->hasFocus()) Button3->setFocus();
+    Button1->setEnabled(false);
+  }
+  // Spoken after the focus has moved, so that a screen reader's word on the
+  // focus does not cut the number short.
+  if (!Drawn.isEmpty()) Announce(this, Drawn);
 }
 
 void TForm1::Timer1Timer() {

@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
-  qt6-base-dev libqt6test6 qt6-qpa-plugins libgl-dev libxkbcommon-dev
+  qt6-base-dev libqt6test6 qt6-qpa-plugins libgl-dev libxkbcommon-dev libxcb1-dev
   libgtest-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xdotool x11-utils imagemagick python3 python3-xlib
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  openbox xfwm4 orca speech-dispatcher speech-dispatcher-espeak-ng libao4
   desktop-file-utils dpkg-dev file lintian appstream groff-base groff
 )
 

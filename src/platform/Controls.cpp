@@ -14,19 +14,47 @@
 namespace platform {
 
 namespace {
-// Screen readers see the picture as a graphic; its description says what it
-// shows.
-QAccessibleInterface* ImageAccessibility(const QString&, QObject* object) {
-  if (auto* image = dynamic_cast<TImage*>(object))
-    return new QAccessibleWidget(image, QAccessible::Graphic);
-  return nullptr;
-}
+// What Announce shows: a label that takes no room and no input.
+class TAnnouncement : public QLabel {
+ public:
+  explicit TAnnouncement(QWidget* window) : QLabel(window) {
+    setObjectName("Announcement");
+    setTextFormat(Qt::PlainText);
+    setGeometry(0, 0, 0, 0);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+};
 }  // namespace
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {
-  static const bool registered = (QAccessible::installFactory(ImageAccessibility), true);
-  (void)registered;
+void Announce(QWidget* window, const QString& text) {
+  auto* announcement = dynamic_cast<TAnnouncement*>(
+      window->findChild<QLabel*>(QStringLiteral("Announcement"), Qt::FindDirectChildrenOnly));
+  if (!announcement) announcement = new TAnnouncement(window);
+  // Each announcement is a notification appearing anew.
+  announcement->hide();
+  announcement->setText(text);
+  announcement->setAccessibleName(text);
+  announcement->show();
 }
+
+QAccessibleInterface* PlatformAccessibility(const QString&, QObject* object) {
+  if (auto* announcement = dynamic_cast<TAnnouncement*>(object))
+    return new QAccessibleWidget(announcement, QAccessible::Notification);
+  // A form is a frame with a title, so that screen readers find the window.
+  if (auto* form = dynamic_cast<TForm*>(object))
+    return new QAccessibleWidget(form, QAccessible::Window);
+  // Screen readers see the picture as a graphic; its description says what it
+  // shows.
+  if (auto* image = dynamic_cast<TImage*>(object))
+    return new QAccessibleWidget(image, QAccessible::Graphic);
+  // A status bar, so that a screen reader's command to read it finds it.
+  if (auto* bar = dynamic_cast<TStatusBar*>(object))
+    return new QAccessibleWidget(bar, QAccessible::StatusBar);
+  return nullptr;
+}
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 TImage::~TImage() = default;
 

@@ -1,6 +1,7 @@
 // Controls of the stand-in platform for which Qt has no ready counterpart.
 #pragma once
 
+#include <QAccessible>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,10 @@
 #include "platform/Graphics.h"
 
 namespace platform {
+
+// How screen readers see the platform's forms and controls; the application
+// installs it.
+QAccessibleInterface* PlatformAccessibility(const QString& className, QObject* object);
 
 // Shows a bitmap that is created at the control's size the first time
 // something draws on it. Until then the control shows its parent's background.
@@ -59,6 +64,12 @@ class TEdit : public QLineEdit {
  private:
   bool reportPending_ = false;
 };
+
+// Has screen readers speak a short text at once, wherever the focus is: a
+// notification, out of sight, appears in the window with the text. (Qt 6.4 has
+// no announcement event, and screen readers do not voice a changed name or
+// description of an object that lacks the focus.)
+void Announce(QWidget* window, const QString& text);
 
 // A list whose rows all have one fixed height.
 class TListBox : public QListWidget {

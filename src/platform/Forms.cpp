@@ -8,24 +8,74 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#if PELLAMO_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#endif
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
+#include "platform/Controls.h"
 #include "platform/Graphics.h"
 
 namespace platform {
 
 TApplication* Application = nullptr;
 
+namespace {
+
+// Qt tells an X11 window manager, through the Motif hints, that a window with
+// only a close box may still be resized, and some managers then offer to
+// minimise, maximise or resize it. This says move and close only, before the
+// window is first mapped. Elsewhere (Wayland, Windows, no display) the
+// window flags alone tell.
+void OfferOnlyMoveAndClose(QWidget& window) {
+#if PELLAMO_HAVE_XCB
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !window.windowHandle() || QGuiApplication::platformName() != u"xcb") return;
+  xcb_connection_t* connection = x11->connection();
+  if (!connection) return;
+  static constexpr char kName[] = "_MOTIF_WM_HINTS";
+  const auto cookie = xcb_intern_atom(connection, 0, sizeof kName - 1, kName);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+  if (!reply) return;
+  enum : uint32_t {
+    kFunctionsGiven = 1 << 0,
+    kDecorationsGiven = 1 << 1,
+    kMove = 1 << 2,
+    kClose = 1 << 5,
+    kBorder = 1 << 1,
+    kTitle = 1 << 3,
+    kMenu = 1 << 4,
+  };
+  // flags, functions, decorations, input mode, status
+  const uint32_t hints[5] = {kFunctionsGiven | kDecorationsGiven, kMove | kClose,
+                             kBorder | kTitle | kMenu, 0, 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      reply->atom, reply->atom, 32, 5, hints);
+  xcb_flush(connection);
+  std::free(reply);
+#else
+  (void)window;
+#endif
+}
+
+}  // namespace
+
 TForm::TForm() : QWidget(nullptr) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
 
+int TForm::CountedFrame() const {
+  return std::clamp(frameGeometry().width() - width(), 0, kMaxCountedFrame);
+}
+
 int TForm::Width() const {
-  return frameGeometry().width();
+  return width() + CountedFrame();
 }
 
 void TForm::SetWidth(int outerWidth) {
@@ -35,12 +85,13 @@ void TForm::SetWidth(int outerWidth) {
 
 void TForm::ApplyWidth() {
   if (outerWidth_ <= 0) return;
-  const int frame = frameGeometry().width() - width();
-  if (width() != outerWidth_ - frame) setFixedWidth(outerWidth_ - frame);
+  const int client = outerWidth_ - CountedFrame();
+  if (width() != client) setFixedWidth(client);
 }
 
 void TForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  OfferOnlyMoveAndClose(*this);
   ApplyWidth();
 }
 
@@ -121,6 +172,8 @@ void DisplayGuard::ReleaseDisplayGuard() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   ReleaseDisplayGuard();
   Application = this;
+  static const bool accessibility = (QAccessible::installFactory(PlatformAccessibility), true);
+  (void)accessibility;
 }
 
 TApplication::~TApplication() {

@@ -14,8 +14,12 @@
 
 namespace platform {
 
-// A top-level window that the user cannot resize. Widths are outer widths,
-// frame included, as the window manager draws it.
+// A top-level window that the user cannot resize, with a close box and no
+// minimise or maximise box. Widths are outer widths, frame included, but of
+// the side frames the window manager draws only kMaxCountedFrame pixels are
+// counted: a window set to an outer width then keeps at least that width less
+// kMaxCountedFrame for its client area, and a thicker frame makes it wider on
+// screen instead of cutting into what it shows.
 class TForm : public QWidget {
  public:
   TForm();
@@ -39,6 +43,7 @@ class TForm : public QWidget {
 
  private:
   void ApplyWidth();
+  int CountedFrame() const;
   int outerWidth_ = 0;
 };
 
@@ -51,6 +56,10 @@ class DisplayGuard {
   DisplayGuard();
   void ReleaseDisplayGuard();
 };
+
+// The most frame a form counts in its outer width: the narrow layout's 207
+// pixels leave 7 beside its 200-pixel picture.
+inline constexpr int kMaxCountedFrame = 7;
 
 class TApplication : private DisplayGuard, public QApplication {
  public:

@@ -1,25 +1,22 @@
 # Sourced by the scripts that open real windows: start_xvfb [SCREEN] starts a
-# virtual X server on a free display, waits until it answers and exports
-# DISPLAY; stop_xvfb ends it.
+# virtual X server on a display it picks itself as free, waits until it
+# answers and exports DISPLAY; stop_xvfb ends it.
 start_xvfb() {
-  local display=90
-  while [ $display -lt 190 ]; do
-    if [ ! -e "/tmp/.X$display-lock" ] && [ ! -e "/tmp/.X11-unix/X$display" ]; then
-      Xvfb ":$display" -screen 0 "${1:-640x480x24}" -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$display"
-      for _ in $(seq 100); do
-        # Another server may have taken the display first: then try the next.
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        xwininfo -root >/dev/null 2>&1 && return 0
-        sleep 0.1
-      done
-      stop_xvfb
-    fi
-    display=$((display + 1))
-  done
-  echo "Xvfb did not start" >&2
-  return 1
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${1:-640x480x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  local number=""
+  # The server writes its display number once it is ready for clients.
+  read -r -t 30 number <"$fifo" || true
+  rm -f "$fifo"
+  if [ -z "$number" ]; then
+    echo "Xvfb did not start" >&2
+    stop_xvfb
+    return 1
+  fi
+  export DISPLAY=":$number"
 }
 
 stop_xvfb() {

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Opens the program under a real window manager (openbox or xfwm4) on Xvfb and
+# checks what its frame does to the window: the narrow layout shows the whole
+# picture, the wide one everything, the toggle alternates and returns exactly;
+# only move and close are offered; the error box is modal, transient for the
+# window and centred over it.
+set -euo pipefail
+program=$1
+manager=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+source "$here/xvfb.sh"
+app="" wm=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL ($manager): $*"
+  cat "$work/app.log"
+  exit 1
+}
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+}
+
+start_xvfb 1024x768x24
+unset QT_QPA_PLATFORM
+case "$manager" in
+  openbox) openbox --config-file /dev/null >"$work/wm.log" 2>&1 & ;;
+  xfwm4) xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 & ;;
+  *) fail "unknown window manager" ;;
+esac
+wm=$!
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until 30 managed || fail "the window manager did not start: $(cat "$work/wm.log")"
+
+"$program" >"$work/app.log" 2>&1 &
+app=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pellamo$' | head -n1) ||
+  fail "no window appeared"
+framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='; }
+wait_until 20 framed || fail "the window was never framed"
+
+client_width() { xwininfo -id "$window" | awk '/^  Width:/ {print $2}'; }
+origin() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'; }
+click() {
+  local left top
+  read -r left top < <(origin)
+  xdotool mousemove $((left + $1)) $((top + $2)) click 1
+}
+narrow() { local w; w=$(client_width); [ "$w" -ge 200 ] && [ "$w" -le 207 ]; }
+wide() { [ "$(client_width)" -ge 352 ]; }
+
+frame=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //')
+wait_until 20 narrow || fail "narrow client width $(client_width), frame $frame"
+first=$(client_width)
+click 176 220
+wait_until 20 wide || fail "wide client width $(client_width), frame $frame"
+second=$(client_width)
+click 176 220
+back() { [ "$(client_width)" -eq "$first" ]; }
+wait_until 20 back || fail "narrow again at $(client_width), not $first"
+click 176 220
+wait_until 20 wide || fail "not wide on the third press"
+[ "$(client_width)" -eq "$second" ] || fail "wide again at $(client_width), not $second"
+echo "frame (left, right, top, bottom): $frame; client widths: narrow $first, wide $second, narrow $first, wide $second"
+
+# Only move and close: no resizing, minimising or maximising by Motif hints.
+motif=$(xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= //')
+[ "$motif" = "0x3, 0x24, 0x1a, 0x0, 0x0" ] || fail "Motif hints $motif"
+actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //')
+echo "allowed actions: $actions"
+for action in RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT; do
+  ! grep -q "_NET_WM_ACTION_$action\b" <<<"$actions" || fail "$action allowed"
+done
+# openbox never lets Motif hints take away minimising; xfwm4 does.
+if [ "$manager" = xfwm4 ]; then
+  ! grep -q "_NET_WM_ACTION_MINIMIZE" <<<"$actions" || fail "MINIMIZE allowed"
+fi
+
+# The error box: transient for the window, centred over it, modal.
+xdotool mousemove 1 1 click 1 >/dev/null
+click 290 34
+xdotool key ctrl+a type abc
+click 300 220
+box() {
+  box_id=$(xdotool search --onlyvisible --name '^Pellamo$' | grep -vx "$window" | head -n1)
+  [ -n "$box_id" ]
+}
+wait_until 20 box || fail "no error box"
+transient=$(xprop -id "$box_id" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
+[ "$((transient))" -eq "$window" ] || fail "the box is transient for $transient, not $window"
+xprop -id "$box_id" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the box is not modal"
+centre() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print int(x + w / 2), int(y + h / 2)}'; }
+read -r bx by < <(centre "$box_id")
+read -r wx wy < <(centre "$window")
+echo "error box centre $bx,$by; window centre $wx,$wy"
+# Qt centres the box's frame on the window's client area, so it stands higher
+# by about half a title bar.
+[ $((bx - wx)) -ge -10 ] && [ $((bx - wx)) -le 10 ] && [ $((wy - by)) -ge -10 ] &&
+  [ $((wy - by)) -le 40 ] || fail "the box is not over the window"
+# The window takes no input while the box is open: the toggle does nothing.
+before=$(client_width)
+click 176 220
+xdotool key Return  # the box has the focus
+closed() { ! xdotool search --onlyvisible --name '^Pellamo$' | grep -qvx "$window"; }
+wait_until 20 closed || fail "the box did not close"
+[ "$(client_width)" -eq "$before" ] || fail "the window took a click while the box was open"
+
+kill -0 "$app" 2>/dev/null || fail "the program ended early"
+/usr/bin/python3 "$here/close_window.py" "$window"
+ended() { ! kill -0 "$app" 2>/dev/null; }
+wait_until 20 ended || fail "the program did not end after its window closed"
+status=0
+wait "$app" || status=$?
+app=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "1 passed, 0 failed"
