@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QSignalSpy>
 #include <array>
 #include <cstdio>
@@ -68,6 +69,33 @@ TEST_F(DrawTest, PictureTellsScreenReadersWhatItShows) {
   EXPECT_TRUE(picture->accessibleDescription().isEmpty());
 }
 
+// Records the notifications for screen readers that appear, by their names.
+class AnnouncementRecorder : public QObject {
+ public:
+  AnnouncementRecorder() { qApp->installEventFilter(this); }
+  ~AnnouncementRecorder() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && widget) {
+      QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(widget);
+      if (shown && shown->role() == QAccessible::Notification)
+        announced.push_back(shown->text(QAccessible::Name));
+    }
+    return false;
+  }
+  std::vector<QString> announced;
+};
+
+TEST_F(DrawTest, EveryDrawIsAnnouncedOnceAndTheShuffleNever) {
+  AnnouncementRecorder recorder;
+  Press();
+  Form1->Timer1->timeout({});
+  EXPECT_TRUE(recorder.announced.empty());
+  Press();
+  Draw();
+  EXPECT_EQ(recorder.announced, Listed());
+}
+
 TEST_F(DrawTest, SecondPressDrawsExactlyOneAndTheShuffleStaysOff) {
   Draw();
   EXPECT_EQ(Form1->ListBox1->count(), 1);
@@ -110,6 +138,8 @@ TEST_F(DrawTest, ExhaustedGameWaitsForResetWhateverIsAccepted) {
   Accept("1");
   Draw();
   EXPECT_FALSE(Form1->Button1->isEnabled());
+  // The focus goes to what moves the game on, not on to the list out of sight.
+  EXPECT_EQ(QApplication::focusWidget(), Form1->Button3);
   Accept("10");  // Accept never re-enables Start/Stop
   EXPECT_FALSE(Form1->Button1->isEnabled());
   Accept("1");

@@ -1,8 +1,6 @@
 // What the user sees of an error: the real error box, through Accept.
 #include <sys/stat.h>
 
-#include <functional>
-
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
@@ -12,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 
 #include "form_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <QFontMetrics>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <cmath>
 
 #include "form_fixture.h"
@@ -107,8 +107,8 @@ QImage BallByTheRules(int X, int Y, int Size, QColor colour, const QString& labe
   for (int y = 0; y < Size; ++y)
     for (int x = 0; x < Size; ++x) {
       if (!inside(x, y)) continue;
-      const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) ||
-                       !inside(x, y + 1);
+      const bool rim =
+          !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
       expected.setPixelColor(X + x, Y + y, rim ? QColor(0, 0, 0) : colour);
     }
   QFont font(kDefaultFontName);
@@ -141,8 +141,8 @@ TEST_F(PictureTest, BallIsDrawnPixelForPixelByTheRules) {
     Form1->DrawBigNumber(3);  // leaves a large font behind, which the ball resets
     Form1->ClearPicture();
     Form1->DrawBall(c.x, c.y, c.size, c.colour, c.number);
-    const QImage expected = BallByTheRules(c.x, c.y, c.size, ColorToRGB(c.colour),
-                                           TwoDigitLabel(c.number));
+    const QImage expected =
+        BallByTheRules(c.x, c.y, c.size, ColorToRGB(c.colour), TwoDigitLabel(c.number));
     const QImage& drawn = Form1->Image1->Bitmap();
     int different = 0;
     QPoint first(-1, -1);

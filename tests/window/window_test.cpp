@@ -188,6 +188,11 @@ TEST_F(WindowTest, ScreenReadersGetAUsefulNameForEveryControl) {
   EXPECT_FALSE(name(Form1->Image1).isEmpty());
   EXPECT_EQ(QAccessible::queryAccessibleInterface(Form1->Image1)->role(), QAccessible::Graphic);
   EXPECT_FALSE(name(Form1->ListBox1).isEmpty());
+  // The window is a frame named by its title, the bar a status bar.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Form1)->role(), QAccessible::Window);
+  EXPECT_EQ(name(Form1), "Pellamo");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Form1->StatusBar1)->role(),
+            QAccessible::StatusBar);
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The session of screen_reader_orca.sh, inside its private D-Bus session.
+set -euo pipefail
+program=$1
+work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  pkill -u "$(id -u)" -f "speech-dispatcher.*$work" 2>/dev/null || true
+}
+trap cleanup EXIT
+log="$work/orca.log"
+fail() {
+  echo "FAIL: $*"
+  echo "--- what Orca said:"
+  grep -a "SPEECH OUTPUT" "$log" || true
+  echo "--- the program:"
+  cat "$work/app.log" 2>/dev/null || true
+  echo "0 passed, 1 failed"
+  exit 1
+}
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+# What Orca has said since the given line of its log.
+spoken_since() { tail -n +"$(($1 + 1))" "$log" | grep -a "SPEECH OUTPUT" || true; }
+lines() { wc -l <"$log"; }
+said() { spoken_since "$1" | grep -aq -- "$2"; }
+expect_said() {
+  local mark=$1 pattern=$2 what=$3
+  wait_until 30 said "$mark" "$pattern" || fail "Orca did not say $what"
+  echo "$what: $(spoken_since "$mark" | grep -a -- "$pattern" | head -n1 | sed "s/.*SPEECH OUTPUT: //")"
+}
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+pids+=($!)
+openbox --config-file /dev/null >"$work/wm.log" 2>&1 &
+pids+=($!)
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until 30 managed || fail "openbox did not start"
+
+touch "$log"
+ORCA_TEST_DEBUG_FILE="$log" PYTHONPATH="$here/orca${PYTHONPATH:+:$PYTHONPATH}" \
+  orca --replace -u "$work/orca-settings" --debug-file "$log" >"$work/orca.out" 2>&1 &
+pids+=($!)
+ready() { grep -aq "SPEECH OUTPUT" "$log"; }
+wait_until 60 ready || fail "Orca never spoke: $(tail -n 20 "$work/orca.out")"
+
+mark=$(lines)
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.log" 2>&1 &
+app=$!
+pids+=($app)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pellamo$' | head -n1) ||
+  fail "no window appeared"
+expect_said "$mark" "Start/Stop" "on opening"
+
+mark=$(lines)
+draw_mark=$mark
+xdotool key space
+xdotool key space
+drawn_number() { spoken_since "$mark" | grep -aoE "SPEECH OUTPUT: 'notification ([1-9]|1[0-9]|2[0-4])\.'" | head -n1; }
+wait_until 30 drawn_number || fail "Orca did not say the drawn number"
+echo "one draw: $(drawn_number | sed 's/SPEECH OUTPUT: //')"
+
+mark=$(lines)
+xdotool key Tab Tab Tab Tab
+expect_said "$mark" "使用する数字" "Tab to the first edit box"
+
+mark=$(lines)
+xdotool keydown Insert key KP_Enter keyup Insert
+expect_said "$mark" "Pellamo" "read title"
+
+mark=$(lines)
+xdotool keydown Insert key --delay 80 KP_Enter KP_Enter keyup Insert
+expect_said "$mark" "ビンゴ抽選" "read status bar"
+
+# Once per draw, and nothing of the shuffle.
+[ "$(spoken_since "$draw_mark" | grep -ac "notification")" -eq 1 ] ||
+  fail "the number was not spoken exactly once"
+
+# The end of a game: with 1 as the highest number, the next draw uses the
+# numbers up; the focus moves to Reset, and the number is still spoken.
+mark=$(lines)
+xdotool key ctrl+a type 1
+xdotool key Tab Tab space
+xdotool key shift+Tab shift+Tab shift+Tab  # from Accept back to Reset
+expect_said "$mark" "Reset push button" "on Reset"
+mark=$(lines)
+xdotool key space shift+Tab shift+Tab shift+Tab
+expect_said "$mark" "Start/Stop" "back on Start/Stop"
+mark=$(lines)
+xdotool key space space
+expect_said "$mark" "notification 1\\." "the last draw"
+expect_said "$mark" "Reset push button" "the end of the game"
+
+echo "--- everything Orca said:"
+grep -a "SPEECH OUTPUT" "$log" | sed "s/.*SPEECH OUTPUT: //; s/{.*//"
+echo "1 passed, 0 failed"
