@@ -10,8 +10,9 @@ packages=(
   fonts-ipafont-gothic
   xvfb xdotool x11-utils imagemagick python3 python3-xlib
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-  openbox xfwm4 orca speech-dispatcher speech-dispatcher-espeak-ng libao4
+  openbox xfwm4 metacity orca speech-dispatcher speech-dispatcher-espeak-ng libao4
   desktop-file-utils dpkg-dev file lintian appstream groff-base groff
+  wine wine64 xclip unzip
 )
 
 missing=()

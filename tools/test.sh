@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in a normal build, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then fuzzes StrToInt for a
-# bounded time. The window tests run headless; the end-to-end test opens the
-# real program under Xvfb. FUZZ_SECONDS sets the fuzzing time (default 45).
+# bounded time, checks the Debian package, and cross-builds the Windows
+# program and tries it under Wine. The window tests run headless; the
+# end-to-end tests open the real program under Xvfb. FUZZ_SECONDS sets the
+# fuzzing time (default 45).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -29,3 +31,6 @@ cmake --build build-fuzz -j2 --target strtoint_fuzz
 ctest --test-dir build-fuzz --output-on-failure
 
 bash tests/package/check_package.sh
+
+zip=$(bash tools/build-windows.sh | tail -n1 | awk '{print $2}')
+bash tests/windows/wine_test.sh "$zip"

@@ -182,9 +182,19 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
+  // Where the window's face is missing, a Japanese face the system ships.
+#ifdef Q_OS_WIN
+  // Japanese Windows has the face itself; every Windows since 8 ships Meiryo
+  // and Yu Gothic with its Japanese support, Vista and 7 Meiryo.
+  QFont::insertSubstitutions(
+      kDefaultFontName,
+      {QStringLiteral("Meiryo UI"), QStringLiteral("Meiryo"), QStringLiteral("Yu Gothic UI"),
+       QStringLiteral("MS UI Gothic"), QStringLiteral("IPAPGothic")});
+#else
   QFont::insertSubstitutions(kDefaultFontName,
                              {QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"),
                               QStringLiteral("Noto Sans CJK JP"), QStringLiteral("TakaoPGothic")});
+#endif
   const QIcon icon(QStringLiteral(":/MAINICON"));
   if (!icon.isNull()) setWindowIcon(icon);
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Opens the program under a real window manager (openbox or xfwm4) on Xvfb and
-# checks what its frame does to the window: the narrow layout shows the whole
-# picture, the wide one everything, the toggle alternates and returns exactly;
-# only move and close are offered; the error box is modal, transient for the
-# window and centred over it.
+# Opens the program under a real window manager (openbox, xfwm4 or metacity)
+# on Xvfb and checks what its frame does to the window: the narrow layout shows
+# the whole picture, the wide one everything, the toggle alternates and
+# returns exactly; only move and close are offered; the error box is modal,
+# transient for the window and centred over it.
 set -euo pipefail
 program=$1
 manager=$2
@@ -37,6 +37,7 @@ unset QT_QPA_PLATFORM
 case "$manager" in
   openbox) openbox --config-file /dev/null >"$work/wm.log" 2>&1 & ;;
   xfwm4) xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 & ;;
+  metacity) metacity --replace >"$work/wm.log" 2>&1 & ;;
   *) fail "unknown window manager" ;;
 esac
 wm=$!

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Runs the Windows program from its zip under Wine on Xvfb, with openbox:
+# the window opens titled Pellamo at its size, Space shuffles, Space draws, an
+# invalid setting shows the error box with its message, and closing the window
+# ends the program with status 0. Wine's prefix lives in the test's own
+# temporary folder.
+set -euo pipefail
+zip=$(realpath "$1")
+here=$(cd "$(dirname "$0")/../e2e" && pwd)
+work=$(mktemp -d)
+source "$here/xvfb.sh"
+app="" wm=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "0 passed, 1 failed"
+  exit 1
+}
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+# No offers to install .NET or a browser engine into the new prefix.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+unzip -q "$zip" -d "$work/unpacked"
+exe=$(find "$work/unpacked" -name pellamo.exe | head -n1)
+[ -n "$exe" ] || fail "no pellamo.exe in the zip"
+
+start_xvfb 1024x768x24
+openbox --config-file /dev/null >"$work/wm.log" 2>&1 &
+wm=$!
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until 30 managed || fail "openbox did not start"
+wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -n 5 "$work/wineboot.log")"
+wineserver -w
+
+(cd "$(dirname "$exe")" && exec wine "$exe") >"$work/app.log" 2>&1 &
+app=$!
+window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Pellamo$' | head -n1) ||
+  fail "no window titled Pellamo: $(cat "$work/app.log")"
+geometry() { xwininfo -id "$window" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'; }
+sized() {
+  read -r width height < <(geometry)
+  [ "$width" -ge 200 ] && [ "$width" -le 207 ] && [ "$height" -eq 259 ]
+}
+wait_until 30 sized || fail "window $(geometry), not narrow and 259 high"
+echo "window: $(geometry)"
+read -r left top < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+
+pixel() { import -window root -crop "1x1+$((left + $1))+$((top + $2))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1; }
+picture_count() { import -window root -crop "200x200+$left+$top" -depth 8 txt:- | grep -c "$1" || true; }
+snapshot() { import -window root -crop "$3x$4+$((left + $1))+$((top + $2))" "$work/$5.png"; }
+click() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
+painted() { [ "$(import -window root -crop "50x19+$left+$((top + 240))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u | wc -l)" -gt 2 ]; }
+wait_until 30 painted || fail "the window never painted"
+snapshot 0 240 50 19 count-before
+
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+xdotool key space  # Start/Stop has the focus: the shuffle starts
+shuffle_frame() {
+  green=$(picture_count '#008000')
+  red=$(picture_count '#FF0000')
+  [ "$green" -gt 5000 ] && [ "$red" -gt 1000 ]
+}
+wait_until 30 shuffle_frame || fail "no shuffle frame: $green green and $red red pixels"
+echo "shuffle frame: $green green and $red red pixels"
+
+xdotool key space  # the draw
+count_changed() {
+  snapshot 0 240 50 19 count-after
+  ! cmp -s "$work/count-before.png" "$work/count-after.png"
+}
+wait_until 30 count_changed || fail "the count did not change"
+[ "$(pixel 100 25)" = "#FF0000" ] || fail "no red disc: $(pixel 100 25)"
+[ "$(pixel 60 52)" = "#FF0000" ] || fail "no big number cell"
+white=$(import -window root -crop "100x100+$((left + 50))+$((top + 50))" -depth 8 txt:- | grep -c '#FFFFFF' || true)
+[ "$white" -gt 200 ] || fail "no white digits ($white pixels)"
+echo "draw: red disc, $white white pixels of digits, the count changed"
+# PELLAMO_WINE_SCREENSHOT=FILE keeps a picture of the window after the draw.
+if [ -n "${PELLAMO_WINE_SCREENSHOT:-}" ]; then
+  read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r width height < <(geometry)
+  import -window root -crop "$((width + fl + fr))x$((height + ft + fb))+$((left - fl))+$((top - ft))" \
+    "$PELLAMO_WINE_SCREENSHOT"
+fi
+
+click 176 220  # >>
+wide() { [ "$(xwininfo -id "$window" | awk '/^  Width:/ {print $2}')" -ge 352 ]; }
+wait_until 30 wide || fail "the window did not widen"
+click 290 34
+xdotool key ctrl+a type abc
+click 300 220  # Accept
+box() {
+  box_id=$(xdotool search --onlyvisible --name '^Pellamo$' | grep -vx "$window" | head -n1)
+  [ -n "$box_id" ]
+}
+wait_until 30 box || fail "no error box"
+# The box copies its text with Ctrl+C; Wine hands it to the X clipboard.
+copied() {
+  xdotool key ctrl+c
+  xclip -o -selection clipboard 2>/dev/null | tr -d '\r' >"$work/box.txt" || true
+  grep -q "'abc' は整数ではありません\." "$work/box.txt"
+}
+wait_until 30 copied || fail "the box does not say \"'abc' は整数ではありません.\": $(cat "$work/box.txt")"
+echo "error box: $(grep -m1 'abc' "$work/box.txt")"
+xdotool key Return
+closed() { ! xdotool search --onlyvisible --name '^Pellamo$' | grep -qvx "$window"; }
+wait_until 30 closed || fail "the box did not close"
+
+/usr/bin/python3 "$here/close_window.py" "$window"
+ended() { ! kill -0 "$app" 2>/dev/null; }
+wait_until 60 ended || fail "the program did not end after its window closed"
+status=0
+wait "$app" || status=$?
+app=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "closed: exit status 0"
+echo "1 passed, 0 failed"
