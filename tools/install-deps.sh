@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need,
-# skipping those already present.
+# Installs the Debian packages that building and running the program need,
+# or with --tests also those every test needs, skipping those already present.
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
+  cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6test6 qt6-qpa-plugins libgl-dev libxkbcommon-dev libxcb1-dev
   libgtest-dev libbenchmark-dev
   fonts-ipafont-gothic
-  xvfb xdotool x11-utils imagemagick python3 python3-xlib
-  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-  openbox xfwm4 metacity orca speech-dispatcher speech-dispatcher-espeak-ng libao4
-  desktop-file-utils dpkg-dev file lintian appstream groff-base groff
-  wine wine64 xclip unzip
+  dpkg-dev file
 )
+if [ "${1:-}" = --tests ]; then
+  packages+=(
+    clang libclang-rt-14-dev
+    xvfb xdotool x11-utils imagemagick python3 python3-xlib
+    dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    openbox xfwm4 metacity orca speech-dispatcher speech-dispatcher-espeak-ng libao4
+    desktop-file-utils lintian appstream groff-base groff
+    wine wine64 xclip unzip
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

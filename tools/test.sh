@@ -7,7 +7,7 @@
 # fuzzing time (default 45).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+bash tools/install-deps.sh --tests
 
 run_suite() {
   local dir=$1

@@ -79,6 +79,8 @@ expect_said "$mark" "Pellamo" "read title"
 mark=$(lines)
 xdotool keydown Insert key --delay 80 KP_Enter KP_Enter keyup Insert
 expect_said "$mark" "ビンゴ抽選" "read status bar"
+said "$mark" "'statusbar\\.'" && said "$mark" "'1\\.'" ||
+  fail "the status bar was not read with its count"
 
 # Once per draw, and nothing of the shuffle.
 [ "$(spoken_since "$draw_mark" | grep -ac "notification")" -eq 1 ] ||
