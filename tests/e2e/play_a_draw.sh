@@ -17,16 +17,6 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-# wait_until SECONDS COMMAND...: polls the condition until it holds or the time
-# is up; the bound is generous, the usual wait short.
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.05
-  done
-}
 
 unset QT_QPA_PLATFORM
 "$program" >"$work/app.log" 2>&1 &
@@ -35,16 +25,7 @@ window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Pellamo$' | hea
   fail "no window appeared"
 read -r left top < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
 
-# The colour of one pixel of the window's client area, as #RRGGBB.
-pixel() { import -window root -crop "1x1+$((left + $1))+$((top + $2))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1; }
-# How many pixels of the picture have the given colour.
-picture_count() { import -window root -crop "200x200+$left+$top" -depth 8 txt:- | grep -c "$1" || true; }
-snapshot() { import -window root -crop "$3x$4+$((left + $1))+$((top + $2))" "$work/$5.png"; }
-click() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
-
-# The window has painted its controls: the status bar's count is drawn.
-has_ink() { [ "$(import -window root -crop "50x19+$left+$((top + 240))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u | wc -l)" -gt 2 ]; }
-wait_until 20 has_ink || fail "the window never painted"
+wait_until 20 painted || fail "the window never painted"
 snapshot 0 240 50 19 count-before
 # The window manager is told the window cannot be resized.
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
@@ -54,20 +35,11 @@ maximum=$(sed -n 's/.*maximum size: \(.*\)/\1/p' <<<"$hints")
 [ "$(pixel 100 100)" != "#008000" ] || fail "picture drawn before any press"
 
 click 40 220  # Start/Stop: the shuffle starts
-shuffle_frame() {
-  green=$(picture_count '#008000')
-  red=$(picture_count '#FF0000')
-  [ "$green" -gt 5000 ] && [ "$red" -gt 1000 ]
-}
 wait_until 20 shuffle_frame || fail "no shuffle frame: $green green and $red red pixels"
 echo "shuffle frame: $green green and $red red pixels"
 
 xdotool key space  # Start/Stop keeps the focus: the draw
 # The count changes only once the reveal and the big number are done.
-count_changed() {
-  snapshot 0 240 50 19 count-after
-  ! cmp -s "$work/count-before.png" "$work/count-after.png"
-}
 wait_until 30 count_changed || fail "the count did not change"
 [ "$(pixel 100 25)" = "#FF0000" ] || fail "no disc after the draw: $(pixel 100 25)"
 [ "$(pixel 3 3)" = "#008000" ] || fail "no green corner after the draw"

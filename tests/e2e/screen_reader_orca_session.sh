@@ -4,6 +4,7 @@ set -euo pipefail
 program=$1
 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xvfb.sh"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -20,14 +21,6 @@ fail() {
   echo "0 passed, 1 failed"
   exit 1
 }
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
 # What Orca has said since the given line of its log.
 spoken_since() { tail -n +"$(($1 + 1))" "$log" | grep -a "SPEECH OUTPUT" || true; }
 lines() { wc -l <"$log"; }
@@ -40,10 +33,8 @@ expect_said() {
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
 pids+=($!)
-openbox --config-file /dev/null >"$work/wm.log" 2>&1 &
-pids+=($!)
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until 30 managed || fail "openbox did not start"
+start_window_manager openbox "$work/wm.log" || fail "openbox did not start"
+pids+=("$WM_PID")
 
 touch "$log"
 ORCA_TEST_DEBUG_FILE="$log" PYTHONPATH="$here/orca${PYTHONPATH:+:$PYTHONPATH}" \

@@ -10,10 +10,10 @@ manager=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 source "$here/xvfb.sh"
-app="" wm=""
+app="" WM_PID=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   stop_xvfb
   rm -rf "$work"
 }
@@ -23,26 +23,11 @@ fail() {
   cat "$work/app.log"
   exit 1
 }
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.05
-  done
-}
 
 start_xvfb 1024x768x24
 unset QT_QPA_PLATFORM
-case "$manager" in
-  openbox) openbox --config-file /dev/null >"$work/wm.log" 2>&1 & ;;
-  xfwm4) xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 & ;;
-  metacity) metacity --replace >"$work/wm.log" 2>&1 & ;;
-  *) fail "unknown window manager" ;;
-esac
-wm=$!
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until 30 managed || fail "the window manager did not start: $(cat "$work/wm.log")"
+start_window_manager "$manager" "$work/wm.log" ||
+  fail "the window manager did not start: $(cat "$work/wm.log")"
 
 "$program" >"$work/app.log" 2>&1 &
 app=$!
@@ -53,6 +38,7 @@ wait_until 20 framed || fail "the window was never framed"
 
 client_width() { xwininfo -id "$window" | awk '/^  Width:/ {print $2}'; }
 origin() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'; }
+# The window moves as it widens under some managers: click where it is now.
 click() {
   local left top
   read -r left top < <(origin)

@@ -1,6 +1,7 @@
-# Sourced by the scripts that open real windows: start_xvfb [SCREEN] starts a
-# virtual X server on a display it picks itself as free, waits until it
-# answers and exports DISPLAY; stop_xvfb ends it.
+# Sourced by the scripts that open real windows: a virtual X server
+# (start_xvfb [SCREEN] starts one on a display it picks itself as free, waits
+# until it answers and exports DISPLAY; stop_xvfb ends it), a window manager,
+# waiting on conditions, and looking at the window.
 start_xvfb() {
   local fifo
   fifo=$(mktemp -u)
@@ -24,4 +25,51 @@ stop_xvfb() {
   kill "$XVFB_PID" 2>/dev/null || true
   wait "$XVFB_PID" 2>/dev/null || true
   XVFB_PID=""
+}
+
+# wait_until SECONDS COMMAND...: polls the condition until it holds or the
+# time is up; the bound is generous, the usual wait short.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+}
+
+# start_window_manager NAME LOG: starts openbox, xfwm4 or metacity on DISPLAY,
+# sets WM_PID and waits until it manages the screen.
+start_window_manager() {
+  case "$1" in
+    openbox) openbox --config-file /dev/null >"$2" 2>&1 & ;;
+    xfwm4) xfwm4 --compositor=off --sm-client-disable >"$2" 2>&1 & ;;
+    metacity) metacity --replace >"$2" 2>&1 & ;;
+    *) echo "unknown window manager $1" >&2; return 1 ;;
+  esac
+  WM_PID=$!
+  wait_until 30 _window_manager_running
+}
+_window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Looking at a window's client area, whose top left corner on the screen is
+# (left, top): the colour of one pixel as #RRGGBB, how many pixels of the
+# 200 x 200 picture have a colour, a snapshot of a rectangle into the file
+# $work/NAME.png, a click.
+pixel() { import -window root -crop "1x1+$((left + $1))+$((top + $2))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1; }
+picture_count() { import -window root -crop "200x200+$left+$top" -depth 8 txt:- | grep -c "$1" || true; }
+snapshot() { import -window root -crop "$3x$4+$((left + $1))+$((top + $2))" "$work/$5.png"; }
+click() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
+# The window has painted its controls: the status bar's count is drawn.
+painted() { [ "$(import -window root -crop "50x19+$left+$((top + 240))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u | wc -l)" -gt 2 ]; }
+# A shuffle frame is on the picture: mostly green, with red balls.
+shuffle_frame() {
+  green=$(picture_count '#008000')
+  red=$(picture_count '#FF0000')
+  [ "$green" -gt 5000 ] && [ "$red" -gt 1000 ]
+}
+# The count in the status bar differs from the snapshot count-before.
+count_changed() {
+  snapshot 0 240 50 19 count-after
+  ! cmp -s "$work/count-before.png" "$work/count-after.png"
 }

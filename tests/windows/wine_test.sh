@@ -9,10 +9,10 @@ zip=$(realpath "$1")
 here=$(cd "$(dirname "$0")/../e2e" && pwd)
 work=$(mktemp -d)
 source "$here/xvfb.sh"
-app="" wm=""
+app="" WM_PID=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
   stop_xvfb
   rm -rf "$work"
@@ -23,14 +23,6 @@ fail() {
   echo "0 passed, 1 failed"
   exit 1
 }
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
 
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 # No offers to install .NET or a browser engine into the new prefix.
@@ -40,17 +32,19 @@ exe=$(find "$work/unpacked" -name pellamo.exe | head -n1)
 [ -n "$exe" ] || fail "no pellamo.exe in the zip"
 
 start_xvfb 1024x768x24
-openbox --config-file /dev/null >"$work/wm.log" 2>&1 &
-wm=$!
-managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until 30 managed || fail "openbox did not start"
+start_window_manager openbox "$work/wm.log" || fail "openbox did not start"
 wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -n 5 "$work/wineboot.log")"
 wineserver -w
 
 (cd "$(dirname "$exe")" && exec wine "$exe") >"$work/app.log" 2>&1 &
 app=$!
-window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Pellamo$' | head -n1) ||
-  fail "no window titled Pellamo: $(cat "$work/app.log")"
+# Wine makes and drops windows while it starts, which can make a waiting
+# search fail; search again until the window is there.
+found() {
+  window=$(xdotool search --onlyvisible --name '^Pellamo$' 2>/dev/null | head -n1)
+  [ -n "$window" ]
+}
+wait_until 120 found || fail "no window titled Pellamo: $(cat "$work/app.log")"
 geometry() { xwininfo -id "$window" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'; }
 sized() {
   read -r width height < <(geometry)
@@ -60,29 +54,15 @@ wait_until 30 sized || fail "window $(geometry), not narrow and 259 high"
 echo "window: $(geometry)"
 read -r left top < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
 
-pixel() { import -window root -crop "1x1+$((left + $1))+$((top + $2))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1; }
-picture_count() { import -window root -crop "200x200+$left+$top" -depth 8 txt:- | grep -c "$1" || true; }
-snapshot() { import -window root -crop "$3x$4+$((left + $1))+$((top + $2))" "$work/$5.png"; }
-click() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
-painted() { [ "$(import -window root -crop "50x19+$left+$((top + 240))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u | wc -l)" -gt 2 ]; }
 wait_until 30 painted || fail "the window never painted"
 snapshot 0 240 50 19 count-before
 
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 xdotool key space  # Start/Stop has the focus: the shuffle starts
-shuffle_frame() {
-  green=$(picture_count '#008000')
-  red=$(picture_count '#FF0000')
-  [ "$green" -gt 5000 ] && [ "$red" -gt 1000 ]
-}
 wait_until 30 shuffle_frame || fail "no shuffle frame: $green green and $red red pixels"
 echo "shuffle frame: $green green and $red red pixels"
 
 xdotool key space  # the draw
-count_changed() {
-  snapshot 0 240 50 19 count-after
-  ! cmp -s "$work/count-before.png" "$work/count-after.png"
-}
 wait_until 30 count_changed || fail "the count did not change"
 [ "$(pixel 100 25)" = "#FF0000" ] || fail "no red disc: $(pixel 100 25)"
 [ "$(pixel 60 52)" = "#FF0000" ] || fail "no big number cell"
