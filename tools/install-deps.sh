@@ -18,6 +18,7 @@ if [ "${1:-}" = --tests ]; then
     openbox xfwm4 metacity orca speech-dispatcher speech-dispatcher-espeak-ng libao4
     desktop-file-utils lintian appstream groff-base groff
     wine wine64 xclip unzip
+    weston qt6-wayland
   )
 fi
 

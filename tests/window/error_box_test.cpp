@@ -24,6 +24,7 @@ struct ShownBox {
   QWidget* parent = nullptr;
   QRect frame, available, parentFrame;
   bool okVisibleAndFocused = false;
+  bool modal = false;
 };
 
 class ErrorBoxTest : public FormTest {
@@ -47,6 +48,7 @@ class ErrorBoxTest : public FormTest {
       shown.format = box->findChild<QLabel*>("qt_msgbox_label")->textFormat();
       shown.icon = box->icon();
       shown.parent = box->parentWidget();
+      shown.modal = box->isModal() && QApplication::activeModalWidget() == box;
       shown.frame = box->frameGeometry();
       shown.available = box->screen()->availableGeometry();
       shown.parentFrame = Form1->frameGeometry();
@@ -109,10 +111,16 @@ TEST_F(ErrorBoxTest, ShuffleFramesKeepComingBehindTheBox) {
   EXPECT_TRUE(Form1->Timer1->isActive());
 }
 
-TEST_F(ErrorBoxTest, OpensOverTheWindowItBelongsTo) {
+TEST_F(ErrorBoxTest, BelongsToItsWindowAndIsModal) {
   const ShownBox box = AcceptAndRead("abc");
   ASSERT_TRUE(box.opened);
   EXPECT_EQ(box.parent, Form1);
+  EXPECT_TRUE(box.modal);
+}
+
+TEST_F(ErrorBoxTest, OpensCentredOverItsWindow) {
+  const ShownBox box = AcceptAndRead("abc");
+  ASSERT_TRUE(box.opened);
   EXPECT_LE((box.frame.center() - box.parentFrame.center()).manhattanLength(), 4);
 }
 
