@@ -67,8 +67,13 @@ mark=$(lines)
 xdotool keydown Insert key KP_Enter keyup Insert
 expect_said "$mark" "Pellamo" "read title"
 
-mark=$(lines)
-xdotool keydown Insert key --delay 80 KP_Enter KP_Enter keyup Insert
+# A double press; on a busy machine the two presses may come too far apart
+# to count as one, so try again a few times.
+for _ in 1 2 3; do
+  mark=$(lines)
+  xdotool keydown Insert key --delay 80 KP_Enter KP_Enter keyup Insert
+  wait_until 10 said "$mark" "'statusbar\\.'" && break
+done
 expect_said "$mark" "ビンゴ抽選" "read status bar"
 said "$mark" "'statusbar\\.'" && said "$mark" "'1\\.'" ||
   fail "the status bar was not read with its count"
