@@ -151,22 +151,8 @@ DisplayGuard::DisplayGuard() {
 
 void DisplayGuard::ReleaseDisplayGuard() {
   qInstallMessageHandler(g_handlerBeforeStart);
-  for (const HeldMessage& held : std::exchange(g_heldMessages, {})) {
-    switch (held.type) {
-      case QtDebugMsg:
-        qDebug().noquote() << held.message;
-        break;
-      case QtInfoMsg:
-        qInfo().noquote() << held.message;
-        break;
-      case QtWarningMsg:
-        qWarning().noquote() << held.message;
-        break;
-      default:
-        qCritical().noquote() << held.message;
-        break;
-    }
-  }
+  for (const HeldMessage& held : std::exchange(g_heldMessages, {}))
+    qt_message_output(held.type, QMessageLogContext(), held.message);
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -256,6 +242,14 @@ void TApplication::HandleException(const Exception& error) {
     ShowException(error);
 }
 
+namespace {
+
+// How much of an error message the box shows: a message that would not fit
+// in so many lines of so many pixels is shown as one line with its middle
+// elided, and in full, selectable, under the box's details.
+constexpr int kMessageLineWidth = 420;
+constexpr int kMessageMaxLines = 12;
+
 QString FitMessage(const QString& message, const QFontMetrics& metrics, int lineWidth,
                    int maxLines) {
   bool fits = message.count(u'\n') < maxLines;
@@ -277,8 +271,6 @@ QString FitMessage(const QString& message, const QFontMetrics& metrics, int line
   text.replace(u'\n', u' ');
   return metrics.elidedText(text, Qt::ElideMiddle, lineWidth);
 }
-
-namespace {
 
 // Qt's message box lets a long word take up to the whole width of a screen
 // up to 1,024 pixels wide, and the box, with its icon and margins, then runs

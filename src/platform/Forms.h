@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -116,14 +115,6 @@ class TApplication : private DisplayGuard, public QApplication {
   std::vector<QPointer<QWidget>> deferredCloses_;
   int handlerDepth_ = 0;
 };
-
-// How much of an error message the box shows: a message that would not fit
-// in so many lines of so many pixels is shown as one line with its middle
-// elided, and in full, selectable, under the box's details.
-inline constexpr int kMessageLineWidth = 420;
-inline constexpr int kMessageMaxLines = 12;
-QString FitMessage(const QString& message, const QFontMetrics& metrics, int lineWidth,
-                   int maxLines);
 
 // The one application object, set while a TApplication exists.
 extern TApplication* Application;

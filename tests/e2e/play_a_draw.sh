@@ -54,11 +54,5 @@ listed() {
 }
 wait_until 20 listed || fail "the drawn number is not in the list"
 
-/usr/bin/python3 "$here/close_window.py" "$window"
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "the program did not end after its window closed"
-status=0
-wait "$app" || status=$?
-app=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_and_expect_clean_exit 20
 echo "1 passed, 0 failed"

@@ -79,11 +79,7 @@ xdotool mousemove 1 1 click 1 >/dev/null
 click 290 34
 xdotool key ctrl+a type abc
 click 300 220
-box() {
-  box_id=$(xdotool search --onlyvisible --name '^Pellamo$' | grep -vx "$window" | head -n1)
-  [ -n "$box_id" ]
-}
-wait_until 20 box || fail "no error box"
+wait_until 20 error_box_open || fail "no error box"
 transient=$(xprop -id "$box_id" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
 [ "$((transient))" -eq "$window" ] || fail "the box is transient for $transient, not $window"
 xprop -id "$box_id" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the box is not modal"
@@ -99,16 +95,8 @@ echo "error box centre $bx,$by; window centre $wx,$wy"
 before=$(client_width)
 click 176 220
 xdotool key Return  # the box has the focus
-closed() { ! xdotool search --onlyvisible --name '^Pellamo$' | grep -qvx "$window"; }
-wait_until 20 closed || fail "the box did not close"
+wait_until 20 error_box_closed || fail "the box did not close"
 [ "$(client_width)" -eq "$before" ] || fail "the window took a click while the box was open"
 
-kill -0 "$app" 2>/dev/null || fail "the program ended early"
-/usr/bin/python3 "$here/close_window.py" "$window"
-ended() { ! kill -0 "$app" 2>/dev/null; }
-wait_until 20 ended || fail "the program did not end after its window closed"
-status=0
-wait "$app" || status=$?
-app=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_and_expect_clean_exit 20
 echo "1 passed, 0 failed"

@@ -73,3 +73,24 @@ count_changed() {
   snapshot 0 240 50 19 count-after
   ! cmp -s "$work/count-before.png" "$work/count-after.png"
 }
+
+# The program's other window titled Pellamo, its error box, if one is open:
+# box_id names it.
+error_box_open() {
+  box_id=$(xdotool search --onlyvisible --name '^Pellamo$' 2>/dev/null | grep -vx "$window" | head -n1)
+  [ -n "$box_id" ]
+}
+error_box_closed() { ! error_box_open; }
+
+# close_and_expect_clean_exit SECONDS: closes the window as its close box
+# does and waits for the program ($app) to end with status 0; clears app.
+close_and_expect_clean_exit() {
+  kill -0 "$app" 2>/dev/null || fail "the program ended early"
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$window"
+  wait_until "$1" _app_ended || fail "the program did not end after its window closed"
+  local status=0
+  wait "$app" || status=$?
+  app=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+_app_ended() { ! kill -0 "$app" 2>/dev/null; }

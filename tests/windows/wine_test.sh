@@ -83,11 +83,7 @@ wait_until 30 wide || fail "the window did not widen"
 click 290 34
 xdotool key ctrl+a type abc
 click 300 220  # Accept
-box() {
-  box_id=$(xdotool search --onlyvisible --name '^Pellamo$' | grep -vx "$window" | head -n1)
-  [ -n "$box_id" ]
-}
-wait_until 30 box || fail "no error box"
+wait_until 30 error_box_open || fail "no error box"
 # The box copies its text with Ctrl+C; Wine hands it to the X clipboard.
 copied() {
   xdotool key ctrl+c
@@ -97,15 +93,8 @@ copied() {
 wait_until 30 copied || fail "the box does not say \"'abc' は整数ではありません.\": $(cat "$work/box.txt")"
 echo "error box: $(grep -m1 'abc' "$work/box.txt")"
 xdotool key Return
-closed() { ! xdotool search --onlyvisible --name '^Pellamo$' | grep -qvx "$window"; }
-wait_until 30 closed || fail "the box did not close"
+wait_until 30 error_box_closed || fail "the box did not close"
 
-/usr/bin/python3 "$here/close_window.py" "$window"
-ended() { ! kill -0 "$app" 2>/dev/null; }
-wait_until 60 ended || fail "the program did not end after its window closed"
-status=0
-wait "$app" || status=$?
-app=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_and_expect_clean_exit 60
 echo "closed: exit status 0"
 echo "1 passed, 0 failed"
