@@ -15,7 +15,7 @@ if [ "${1:-}" = --tests ]; then
     clang libclang-rt-14-dev
     xvfb xdotool x11-utils imagemagick python3 python3-xlib
     dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-    openbox xfwm4 metacity orca speech-dispatcher speech-dispatcher-espeak-ng libao4
+    openbox xfwm4 metacity fluxbox icewm wmctrl orca speech-dispatcher speech-dispatcher-espeak-ng libao4
     desktop-file-utils lintian appstream groff-base groff
     wine wine64 xclip unzip
     weston qt6-wayland

@@ -71,7 +71,19 @@ TForm::TForm() : QWidget(nullptr) {
 }
 
 int TForm::CountedFrame() const {
+  if (learntFrame_ >= 0) return learntFrame_;
   return std::clamp(frameGeometry().width() - width(), 0, kMaxCountedFrame);
+}
+
+void TForm::LearnFrame() {
+  // A frame with a title bar is the manager's frame for the normal state; a
+  // fullscreen window has none, and a maximised one may lose its sides.
+  // (Qt's idea of the state may lag behind or, under some managers, stay
+  // maximised after a restore; it only keeps a frame from being learnt.)
+  constexpr auto held = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (learntFrame_ >= 0 || (windowState() & held) || !isVisible()) return;
+  if (frameGeometry().height() <= height()) return;
+  learntFrame_ = std::clamp(frameGeometry().width() - width(), 0, kMaxCountedFrame);
 }
 
 int TForm::Width() const {
@@ -92,11 +104,18 @@ void TForm::ApplyWidth() {
 void TForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   OfferOnlyMoveAndClose(*this);
+  LearnFrame();
   ApplyWidth();
 }
 
 void TForm::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
+  // Moves matter only until the frame is known. After that a move is the
+  // user's or the manager's, into fullscreen or maximised and out again;
+  // resizing the window then would fight the manager, and some (openbox,
+  // fluxbox) would drop the state without giving back the frame or the place.
+  if (learntFrame_ >= 0) return;
+  LearnFrame();
   ApplyWidth();
 }
 

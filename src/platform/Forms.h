@@ -43,7 +43,11 @@ class TForm : public QWidget {
  private:
   void ApplyWidth();
   int CountedFrame() const;
+  void LearnFrame();
   int outerWidth_ = 0;
+  // The side frame, once the window manager has framed the window in its
+  // normal state; a frame that vanishes later (fullscreen) is not learnt.
+  int learntFrame_ = -1;
 };
 
 // Stands before QApplication while it opens the display. Where no display

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Opens the program under a real window manager (openbox, xfwm4 or metacity)
-# on Xvfb and checks what its frame does to the window: the narrow layout shows
-# the whole picture, the wide one everything, the toggle alternates and
-# returns exactly; only move and close are offered; the error box is modal,
-# transient for the window and centred over it.
+# Opens the program under a real window manager (openbox, xfwm4, metacity,
+# fluxbox or icewm) on Xvfb, in a private session, and checks what its frame
+# does to the window: the narrow layout shows the whole picture, the wide one
+# everything, the toggle alternates and returns exactly; only move and close
+# are offered; fullscreen, maximise, minimise and shade, asked for through
+# EWMH and the manager's own keys, leave the window where and as it was once
+# withdrawn; the error box is modal, transient for the window and centred
+# over it.
 set -euo pipefail
 program=$1
 manager=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
 source "$here/xvfb.sh"
+enter_private_session "$@"
+work=$(mktemp -d)
 app="" WM_PID=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
@@ -19,7 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() {
-  echo "FAIL ($manager): $*"
+  echo "FAIL ($manager): $*"; [ -n "${SHOT:-}" ] && import -window root "$SHOT"
   cat "$work/app.log"
   exit 1
 }
@@ -42,6 +46,8 @@ origin() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolu
 click() {
   local left top
   read -r left top < <(origin)
+  # fluxbox takes a click on a window without the focus as the focusing one.
+  [ "$manager" != fluxbox ] || xdotool windowactivate --sync "$window" 2>/dev/null || true
   xdotool mousemove $((left + $1)) $((top + $2)) click 1
 }
 narrow() { local w; w=$(client_width); [ "$w" -ge 200 ] && [ "$w" -le 207 ]; }
@@ -73,6 +79,66 @@ done
 if [ "$manager" = xfwm4 ]; then
   ! grep -q "_NET_WM_ACTION_MINIMIZE" <<<"$actions" || fail "MINIMIZE allowed"
 fi
+
+# What a window manager can do to a window, asked for and withdrawn: the
+# window then stands where it stood, framed as it was, at its fixed size.
+# A request the manager refuses changes nothing; one it grants is waited for
+# before it is withdrawn.
+look() {
+  local state
+  state=$(xprop -id "$window" _NET_WM_STATE | sed 's/.*= //; s/_NET_WM_STATE_FOCUSED//; s/_NET_WM_STATE_ABOVE//; s/[ ,]//g')
+  [[ $state == *"not found"* || $state == *notfound* ]] && state=""
+  echo "$(origin) $(client_width)x$(xwininfo -id "$window" | awk '/^  Height:/ {print $2}') frame $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //') $(xwininfo -id "$window" | awk '/Map State/ {print $3}') ${state:-normal}"
+}
+holds() { xprop -id "$window" _NET_WM_STATE | grep -q "$1"; }
+unmapped() { xwininfo -id "$window" | grep -q IsUnMapped; }
+as_before() { [ "$(look)" = "$1" ]; }
+focus_window() {
+  xdotool windowactivate --sync "$window" 2>/dev/null || wmctrl -i -a "$window"
+}
+# survives NAME STATE ASK WITHDRAW: runs ASK, waits (boundedly) for the
+# manager to show STATE, runs WITHDRAW and waits for the window as before.
+survives() {
+  local name=$1 state=$2 ask=$3 withdraw=$4 before granted=refused
+  before=$(look)
+  focus_window
+  eval "$ask"
+  if wait_until 3 holds "$state" || { [ "$state" = HIDDEN ] && unmapped; }; then granted=granted; fi
+  eval "$withdraw"
+  wait_until 10 as_before "$before" || fail "after $name ($granted): $(look), was $before"
+  echo "$name: $granted, then back as before"
+}
+ewmh_actions() {
+  survives "fullscreen (EWMH)" FULLSCREEN "wmctrl -i -r $window -b add,fullscreen" \
+    "wmctrl -i -r $window -b remove,fullscreen"
+  survives "maximise (EWMH)" MAXIMIZED "wmctrl -i -r $window -b add,maximized_vert,maximized_horz" \
+    "wmctrl -i -r $window -b remove,maximized_vert,maximized_horz"
+  survives "shade (EWMH)" SHADED "wmctrl -i -r $window -b add,shaded" "wmctrl -i -r $window -b remove,shaded"
+  survives "minimise" HIDDEN "xdotool windowminimize $window" "wmctrl -i -a $window"
+}
+# fluxbox and icewm toggle these with their own keys.
+key_actions() {
+  case "$manager" in
+    fluxbox | icewm)
+      survives "fullscreen (Alt+F11)" FULLSCREEN "xdotool key alt+F11" "xdotool key alt+F11"
+      survives "maximise (Alt+F10)" MAXIMIZED "xdotool key alt+F10" "xdotool key alt+F10"
+      ;;
+  esac
+  if [ "$manager" = icewm ]; then
+    survives "shade (Alt+F12)" SHADED "xdotool key alt+F12" "xdotool key alt+F12"
+  fi
+}
+echo "wide: $(look)"
+ewmh_actions
+key_actions
+click 176 220
+wait_until 20 back || fail "narrow after the actions at $(client_width), not $first"
+echo "narrow: $(look)"
+ewmh_actions
+key_actions
+click 176 220
+wait_until 20 wide || fail "not wide after the actions"
+[ "$(client_width)" -eq "$second" ] || fail "wide after the actions at $(client_width), not $second"
 
 # The error box: transient for the window, centred over it, modal.
 xdotool mousemove 1 1 click 1 >/dev/null

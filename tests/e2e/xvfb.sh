@@ -38,13 +38,36 @@ wait_until() {
   done
 }
 
-# start_window_manager NAME LOG: starts openbox, xfwm4 or metacity on DISPLAY,
-# sets WM_PID and waits until it manages the screen.
+# enter_private_session ARGS...: runs the calling script again, with ARGS,
+# in a home, configuration, cache and runtime folder and a D-Bus session bus
+# of its own, and ends with its status; inside, it returns at once. Window
+# managers, screen readers and their settings daemons then write nothing of
+# the user's and reach none of the user's programs.
+enter_private_session() {
+  [ -n "${PELLAMO_PRIVATE_SESSION:-}" ] && return 0
+  local root status=0
+  root=$(mktemp -d)
+  export PELLAMO_PRIVATE_SESSION=$root HOME="$root/home" XDG_CONFIG_HOME="$root/home/.config"
+  export XDG_CACHE_HOME="$root/home/.cache" XDG_DATA_HOME="$root/home/.local/share"
+  export XDG_RUNTIME_DIR="$root/run"
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset DBUS_SESSION_BUS_ADDRESS
+  dbus-run-session -- bash "$0" "$@" || status=$?
+  rm -rf "$root"
+  exit "$status"
+}
+
+# start_window_manager NAME LOG: starts openbox, xfwm4, metacity, fluxbox or
+# icewm on DISPLAY, sets WM_PID and waits until it manages the screen. Run it
+# inside enter_private_session: the managers keep settings in the home.
 start_window_manager() {
   case "$1" in
     openbox) openbox --config-file /dev/null >"$2" 2>&1 & ;;
     xfwm4) xfwm4 --compositor=off --sm-client-disable >"$2" 2>&1 & ;;
-    metacity) metacity --replace >"$2" 2>&1 & ;;
+    metacity) metacity >"$2" 2>&1 & ;;
+    fluxbox) fluxbox >"$2" 2>&1 & ;;
+    icewm) icewm >"$2" 2>&1 & ;;
     *) echo "unknown window manager $1" >&2; return 1 ;;
   esac
   WM_PID=$!
