@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
-bash tools/install-deps.sh
+bash tools/install-deps.sh --bench
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELLAMO_TESTS=OFF -DPELLAMO_BENCH=ON >/dev/null
 cmake --build build-release -j2 --target pellamo bare_window >/dev/null
 
@@ -16,8 +16,9 @@ work=$(mktemp -d)
 source tests/e2e/xvfb.sh
 start_xvfb
 unset QT_QPA_PLATFORM
+# Only the programs this script started are ended, by their process ids.
 cleanup() {
-  pkill -f "build-release/(pellamo|bench/bare_window)" 2>/dev/null || true
+  [ -s "$work/pid" ] && kill "$(cat "$work/pid")" 2>/dev/null || true
   stop_xvfb
   rm -rf "$work"
 }
@@ -35,7 +36,8 @@ start_and_measure() {
   local program=$1
   start=$(now_ns)
   "$@" >"$work/app.log" 2>&1 &
-  pid=$!
+  local pid=$!
+  echo "$pid" >"$work/pid"
   local deadline=$((start + 20000000000))
   until window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1) && [ -n "$window" ]; do
     [ "$(now_ns)" -lt "$deadline" ] || { echo "no window from $program" >&2; cat "$work/app.log" >&2; exit 1; }
@@ -53,7 +55,7 @@ for run in $(seq "$runs"); do
       bare) read -r ms kib < <(start_and_measure Bare ./build-release/bench/bare_window) ;;
       like) read -r ms kib < <(start_and_measure Bare ./build-release/bench/bare_window --like-program) ;;
     esac
-    pid=$(pgrep -n -f "build-release/(pellamo|bench/bare_window)")
+    pid=$(cat "$work/pid")
     echo "$ms" >>"$work/$which.start"
     echo "$kib" >>"$work/$which.mem"
     if [ $which = program ] && [ "$run" -le 3 ]; then
@@ -70,8 +72,9 @@ for run in $(seq "$runs"); do
       sleep 0.5
       peak_kib $pid >>"$work/program.peak"
     fi
-    kill $pid; wait $pid 2>/dev/null || true
-    pid=""
+    kill "$pid"
+    for _ in $(seq 500); do kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
+    : >"$work/pid"
   done
 done
 

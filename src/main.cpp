@@ -25,6 +25,9 @@ const QString kCreditLine = QStringLiteral("Pellamo — ビンゴ抽選");
 // What a screen reader hears of the picture while balls shuffle; after a draw
 // it hears the number.
 const QString kShuffleDescription = QStringLiteral("シャッフル中");
+// Said to screen readers when a draw ends the game, which a sighted caller
+// sees in the greyed-out Start/Stop.
+const QString kGameOverAnnouncement = QStringLiteral("抽選できる数字はもうありません");
 
 }  // namespace
 
@@ -184,15 +187,21 @@ void TForm1::Button1Click() {
   } else {
     Image1->setAccessibleDescription({});
   }
+  bool GameOver = false;
   if (ListBox1->count() >= MaxNumber) {
     // Disabled, Start/Stop would pass the focus on to the list, out of sight in
     // the narrow layout; Reset is what moves the game on.
     if (Button1->hasFocus()) Button3->setFocus();
+    GameOver = Button1->isEnabled();
     Button1->setEnabled(false);
   }
   // Spoken after the focus has moved, so that a screen reader's word on the
-  // focus does not cut the number short.
-  if (!Drawn.isEmpty()) Announce(this, Drawn);
+  // focus does not cut the number short; the end of the game comes after the
+  // number, in the same notification, so that neither replaces the other.
+  QStringList Spoken;
+  if (!Drawn.isEmpty()) Spoken << Drawn;
+  if (GameOver) Spoken << kGameOverAnnouncement;
+  if (!Spoken.isEmpty()) Announce(this, Spoken.join(QStringLiteral("。")));
 }
 
 void TForm1::Timer1Timer() {

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  qt6-base-dev qt6-base-dev-tools imagemagick zip xz-utils)
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n imagemagick zip xz-utils)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
@@ -58,6 +58,10 @@ cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 cp "$runtime/libstdc++-6.dll" "$runtime/libgcc_s_seh-1.dll" \
   /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
 find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+# Qt's own words in the user's language: the program loads them from here.
+mkdir -p "$stage/translations"
+translations=$(dirname "$(dpkg -L qt6-translations-l10n | grep '/qtbase_ja\.qm$')")
+cp "$translations"/qtbase_*.qm "$stage/translations/"
 
 {
   cat <<TEXT
@@ -81,6 +85,10 @@ What this folder holds, and under which licences:
   Exception version 3.1 (below).
 - libwinpthread-1.dll: the MinGW-w64 threads library, under the MIT licence
   (its notice below).
+- translations/qtbase_*.qm: Qt's translations of its own words, from Debian's
+  package qt6-translations-l10n (source package qt6-translations, version
+  $(dpkg-query -W -f='${Version}' qt6-translations-l10n)), under the same
+  licences as Qt.
 
 TEXT
   printf '\n==== Pellamo: MIT licence ====\n\n'

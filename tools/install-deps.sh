@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running the program need,
-# or with --tests also those every test needs, skipping those already present.
+# with --tests also those every test needs, with --bench also those the
+# footprint benchmark needs; skips those already present.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,9 @@ packages=(
   fonts-ipafont-gothic
   dpkg-dev file
 )
+if [ "${1:-}" = --bench ]; then
+  packages+=(xvfb xdotool x11-utils)
+fi
 if [ "${1:-}" = --tests ]; then
   packages+=(
     clang libclang-rt-14-dev

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -202,6 +203,25 @@ void TApplication::Initialize() {
 #endif
   const QIcon icon(QStringLiteral(":/MAINICON"));
   if (!icon.isNull()) setWindowIcon(icon);
+  // Wayland compositors find the icon and name through the desktop entry.
+  setDesktopFileName(QStringLiteral("pellamo"));
+  LoadQtTranslation(QLocale::system());
+}
+
+bool TApplication::LoadQtTranslation(const QLocale& locale) {
+  if (qtTranslation_) removeTranslator(qtTranslation_.get());
+  qtTranslation_.reset();
+  auto translation = std::make_unique<QTranslator>();
+  const QString folders[] = {applicationDirPath() + QStringLiteral("/translations"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+  for (const QString& folder : folders) {
+    if (translation->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+      installTranslator(translation.get());
+      qtTranslation_ = std::move(translation);
+      return true;
+    }
+  }
+  return false;
 }
 
 void TApplication::FreeForms() {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -69,9 +71,16 @@ class TApplication : private DisplayGuard, public QApplication {
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 
-  // Registers the substitute for the platform's default face and loads the
-  // MAINICON resource as the windows' icon.
+  // Registers the substitute for the platform's default face, loads the
+  // MAINICON resource as the windows' icon, names the desktop entry, and
+  // loads Qt's own translation for the system's locale.
   void Initialize();
+
+  // Puts Qt's own words (edit menus, message-box buttons) in the locale's
+  // language, from a translations folder beside the program or else Qt's;
+  // replaces the translation loaded before. False where there is none (the
+  // words then stay English).
+  bool LoadQtTranslation(const QLocale& locale);
 
   // Shown on error boxes and given to the desktop as the program's name.
   QString Title;
@@ -117,6 +126,7 @@ class TApplication : private DisplayGuard, public QApplication {
  private:
   std::vector<std::unique_ptr<TForm>> forms_;
   std::vector<QPointer<QWidget>> deferredCloses_;
+  std::unique_ptr<QTranslator> qtTranslation_;
   int handlerDepth_ = 0;
 };
 

@@ -26,6 +26,15 @@ window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Pellamo$' | hea
 read -r left top < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
 
 wait_until 20 painted || fail "the window never painted"
+# The window carries the program's icon, for title bars, task bars and
+# window switchers.
+"$(system_python Xlib)" "$here/window_icon.py" "$window" >"$work/icon-window.txt" ||
+  fail "the window has no icon: $(cat "$work/icon-window.txt")"
+convert "$here/../../res/MAINICON.xpm" -depth 8 txt:- |
+  sed -n 's/^\([0-9]*,[0-9]*\): ([^)]*) *\(#[0-9A-F]\{6\}\).*/\1 \2/p' >"$work/icon-picture.txt"
+[ "$(wc -l <"$work/icon-picture.txt")" -eq 1024 ] || fail "could not read the icon's picture"
+cmp -s "$work/icon-window.txt" "$work/icon-picture.txt" ||
+  fail "the window's icon is not the program's picture: $(diff "$work/icon-window.txt" "$work/icon-picture.txt" | head -n 4)"
 snapshot 0 240 50 19 count-before
 # The window manager is told the window cannot be resized.
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)

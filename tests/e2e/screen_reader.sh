@@ -15,9 +15,9 @@ dbus-run-session -- bash -c '
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1" >"$3/app.log" 2>&1 &
   app=$!
   status=0
-  /usr/bin/python3 "$2/screen_reader.py" || status=$?
+  "$4" "$2/screen_reader.py" || status=$?
   kill $app 2>/dev/null || true
   wait $app 2>/dev/null || true
   [ $status -eq 0 ] || cat "$3/app.log"
   exit $status
-' _ "$program" "$here" "$work"
+' _ "$program" "$here" "$work" "$(system_python pyatspi)"

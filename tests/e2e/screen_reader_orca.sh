@@ -1,22 +1,45 @@
 #!/usr/bin/env bash
 # Plays a short game with the real screen reader Orca listening, under Xvfb
-# with openbox, and checks what Orca says: the window on opening, the drawn
-# number, an edit box's caption, the title, the status bar, and the end of a
-# game. Speech goes to speech-dispatcher, whose sound goes nowhere.
+# with openbox, in a private session, and checks what Orca says: the window on
+# opening, the drawn number, an edit box's caption, the title, the status bar,
+# and the end of a game. Speech goes to speech-dispatcher, whose sound goes
+# nowhere. An Orca of the user's own is left alone: Orca runs once per user,
+# so the test is skipped while one runs.
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
 source "$here/xvfb.sh"
-trap 'stop_xvfb; rm -rf "$work"' EXIT
-start_xvfb 1024x768x24
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+  skip "an Orca of this user is running, and Orca runs once per user"
+fi
+enter_private_session "$@"
 unset QT_QPA_PLATFORM NO_AT_BRIDGE
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  # speech-dispatcher is started by Orca and records its process in the
+  # private runtime folder.
+  pid=$(cat "$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid" 2>/dev/null || true)
+  [ -n "$pid" ] && pids+=("$pid")
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+log="$work/orca.log"
+fail() {
+  echo "FAIL: $*"
+  echo "--- what Orca said:"
+  grep -a "SPEECH OUTPUT" "$log" || true
+  echo "--- the program:"
+  cat "$work/app.log" 2>/dev/null || true
+  echo "0 passed, 1 failed"
+  exit 1
+}
 
-# A private home: speech-dispatcher sends its sound to libao's null driver
-# (without one it waits for a sound server), Orca keeps its settings there.
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+# speech-dispatcher sends its sound to libao's null driver (without one it
+# waits for a sound server); Orca keeps its settings in the private home.
 echo "default_driver=null" >"$HOME/.libao"
 cp -r /etc/speech-dispatcher "$XDG_CONFIG_HOME/speech-dispatcher"
 sed -i 's/^#* *AudioOutputMethod .*/AudioOutputMethod "libao"/' \
@@ -24,4 +47,84 @@ sed -i 's/^#* *AudioOutputMethod .*/AudioOutputMethod "libao"/' \
 grep -q '^AudioOutputMethod "libao"' "$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" ||
   echo 'AudioOutputMethod "libao"' >>"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
 
-dbus-run-session -- bash "$here/screen_reader_orca_session.sh" "$program" "$work"
+start_xvfb 1024x768x24
+# What Orca has said since the given line of its log.
+spoken_since() { tail -n +"$(($1 + 1))" "$log" | grep -a "SPEECH OUTPUT" || true; }
+lines() { wc -l <"$log"; }
+said() { spoken_since "$1" | grep -aq -- "$2"; }
+expect_said() {
+  local mark=$1 pattern=$2 what=$3
+  wait_until 30 said "$mark" "$pattern" || fail "Orca did not say $what"
+  echo "$what: $(spoken_since "$mark" | grep -a -- "$pattern" | head -n1 | sed "s/.*SPEECH OUTPUT: //")"
+}
+
+start_window_manager openbox "$work/wm.log" || fail "openbox did not start"
+pids+=("$WM_PID")
+
+touch "$log"
+ORCA_TEST_DEBUG_FILE="$log" PYTHONPATH="$here/orca${PYTHONPATH:+:$PYTHONPATH}" \
+  orca -u "$work/orca-settings" --debug-file "$log" >"$work/orca.out" 2>&1 &
+pids+=($!)
+ready() { grep -aq "SPEECH OUTPUT" "$log"; }
+wait_until 60 ready || fail "Orca never spoke: $(tail -n 20 "$work/orca.out")"
+
+mark=$(lines)
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.log" 2>&1 &
+app=$!
+pids+=($app)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pellamo$' | head -n1) ||
+  fail "no window appeared"
+expect_said "$mark" "Start/Stop" "on opening"
+
+mark=$(lines)
+draw_mark=$mark
+xdotool key space
+xdotool key space
+drawn_number() { spoken_since "$mark" | grep -aoE "SPEECH OUTPUT: 'notification ([1-9]|1[0-9]|2[0-4])\.'" | head -n1; }
+wait_until 30 drawn_number || fail "Orca did not say the drawn number"
+echo "one draw: $(drawn_number | sed 's/SPEECH OUTPUT: //')"
+
+mark=$(lines)
+xdotool key Tab Tab Tab Tab
+expect_said "$mark" "使用する数字" "Tab to the first edit box"
+
+mark=$(lines)
+xdotool keydown Insert key KP_Enter keyup Insert
+expect_said "$mark" "Pellamo" "read title"
+
+# A double press; on a busy machine the two presses may come too far apart
+# to count as one, so try again a few times.
+for _ in 1 2 3; do
+  mark=$(lines)
+  xdotool keydown Insert key --delay 80 KP_Enter KP_Enter keyup Insert
+  wait_until 10 said "$mark" "'statusbar\\.'" && break
+done
+expect_said "$mark" "ビンゴ抽選" "read status bar"
+said "$mark" "'statusbar\\.'" && said "$mark" "'1\\.'" ||
+  fail "the status bar was not read with its count"
+
+# Once per draw, and nothing of the shuffle.
+[ "$(spoken_since "$draw_mark" | grep -ac "notification")" -eq 1 ] ||
+  fail "the number was not spoken exactly once"
+
+# The end of a game: with 1 as the highest number, the next draw uses the
+# numbers up; the focus moves to Reset, the number is spoken, and then that
+# nothing is left to draw.
+mark=$(lines)
+xdotool key ctrl+a type 1
+xdotool key Tab Tab space
+xdotool key shift+Tab shift+Tab shift+Tab  # from Accept back to Reset
+expect_said "$mark" "Reset push button" "on Reset"
+mark=$(lines)
+xdotool key space shift+Tab shift+Tab shift+Tab
+expect_said "$mark" "Start/Stop" "back on Start/Stop"
+mark=$(lines)
+xdotool key space space
+expect_said "$mark" "notification 1。抽選できる数字はもうありません" "the last draw and the end of the game"
+expect_said "$mark" "Reset push button" "the focus at the end of the game"
+[ "$(spoken_since "$mark" | grep -ac "抽選できる数字はもうありません")" -eq 1 ] ||
+  fail "the end of the game was not spoken exactly once"
+
+echo "--- everything Orca said:"
+grep -a "SPEECH OUTPUT" "$log" | sed "s/.*SPEECH OUTPUT: //; s/{.*//"
+echo "1 passed, 0 failed"

@@ -2,6 +2,28 @@
 # (start_xvfb [SCREEN] starts one on a display it picks itself as free, waits
 # until it answers and exports DISPLAY; stop_xvfb ends it), a window manager,
 # waiting on conditions, and looking at the window.
+# skip REASON: ends the test as skipped (status 77, which CTest is told
+# means skipped); in CI, where every test must run, as failed.
+skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: cannot run here, and CI runs every test: $1"
+    exit 1
+  fi
+  echo "SKIPPED: $1"
+  exit 77
+}
+
+# system_python MODULE: prints the first python3 on PATH that has MODULE
+# (Debian's python3-xlib and python3-pyatspi are not in other pythons).
+system_python() {
+  local candidate
+  for candidate in $(type -ap python3); do
+    "$candidate" -c "import $1" 2>/dev/null && { echo "$candidate"; return 0; }
+  done
+  echo "no python3 on PATH has the module $1" >&2
+  return 1
+}
+
 start_xvfb() {
   local fifo
   fifo=$(mktemp -u)
@@ -109,7 +131,7 @@ error_box_closed() { ! error_box_open; }
 # does and waits for the program ($app) to end with status 0; clears app.
 close_and_expect_clean_exit() {
   kill -0 "$app" 2>/dev/null || fail "the program ended early"
-  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$window"
+  "$(system_python Xlib)" "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$window"
   wait_until "$1" _app_ended || fail "the program did not end after its window closed"
   local status=0
   wait "$app" || status=$?

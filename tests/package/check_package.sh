@@ -58,7 +58,7 @@ start_xvfb
 app=$!
 window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pellamo$' | head -n1) ||
   fail "no window from '$exec_line': $(cat "$work/app.log")"
-/usr/bin/python3 "$here/close_window.py" "$window"
+"$(system_python Xlib)" "$here/close_window.py" "$window"
 status=0
 wait $app || status=$?
 [ $status -eq 0 ] || fail "exit status $status"

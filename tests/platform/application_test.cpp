@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -148,6 +149,33 @@ TEST(TImage, CreatesItsBitmapAtItsSizeOnFirstDraw) {
   EXPECT_EQ(image.Bitmap().size(), QSize(30, 20));
   image.Canvas().FillRect(0, 0, 30, 20);
   EXPECT_EQ(image.Bitmap().pixelColor(29, 19), QColor(0, 128, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Qt's words as an edit box's context menu and an error box's details
+// button show them.
+QString UndoCaption() {
+  TEdit edit(QString(), nullptr);
+  std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+  return menu->actions().value(0) ? menu->actions().value(0)->text() : QString();
+}
+QString DetailsCaption() {
+  return QCoreApplication::translate("QMessageBox", "Show Details...");
+}
+
+TEST(LoadQtTranslation, PutsQtsOwnWordsInTheLocalesLanguage) {
+  ASSERT_TRUE(Application->LoadQtTranslation(QLocale(QLocale::Japanese, QLocale::Japan)))
+      << "Qt's Japanese translation (qtbase_ja.qm) is not installed";
+  EXPECT_TRUE(UndoCaption().startsWith(QStringLiteral("元に戻す"))) << UndoCaption().toStdString();
+  EXPECT_NE(DetailsCaption(), "Show Details...");
+  // A locale Qt has no words for leaves them English, and drops the last.
+  EXPECT_FALSE(Application->LoadQtTranslation(QLocale::c()));
+  EXPECT_TRUE(UndoCaption().startsWith(QStringLiteral("&Undo"))) << UndoCaption().toStdString();
+  EXPECT_EQ(DetailsCaption(), "Show Details...");
+  Application->LoadQtTranslation(QLocale::system());
 }
 
 }  // namespace

@@ -96,6 +96,33 @@ TEST_F(DrawTest, EveryDrawIsAnnouncedOnceAndTheShuffleNever) {
   EXPECT_EQ(recorder.announced, Listed());
 }
 
+TEST_F(DrawTest, TheEndOfAGameIsAnnouncedOnceAfterItsLastNumber) {
+  const QString over = QStringLiteral("抽選できる数字はもうありません");
+  AnnouncementRecorder recorder;
+  Accept("2");
+  Draw();
+  Draw();
+  ASSERT_EQ(Listed().size(), 2u);
+  EXPECT_EQ(recorder.announced, (std::vector<QString>{Listed()[0], Listed()[1] + "。" + over}));
+  // A game ended by lowering the highest number, with nothing left to draw.
+  Click(Form1->Button3);
+  List({"5", "9"});
+  Accept("1");
+  recorder.announced.clear();
+  Draw();
+  EXPECT_EQ(recorder.announced, (std::vector<QString>{Listed().back() + "。" + over}));
+  Accept("-1");
+  recorder.announced.clear();
+  Click(Form1->Button3);
+  Draw();  // a negative highest number offers nothing to draw
+  EXPECT_EQ(recorder.announced, std::vector<QString>{over});
+  // Disabled, Start/Stop cannot end the game a second time.
+  recorder.announced.clear();
+  Form1->Button1Click();
+  Form1->Button1Click();
+  EXPECT_TRUE(recorder.announced.empty());
+}
+
 TEST_F(DrawTest, SecondPressDrawsExactlyOneAndTheShuffleStaysOff) {
   Draw();
   EXPECT_EQ(Form1->ListBox1->count(), 1);

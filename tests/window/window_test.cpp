@@ -196,3 +196,17 @@ TEST_F(WindowTest, ScreenReadersGetAUsefulNameForEveryControl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, CarriesTheProgramsIconAndNamesItsDesktopEntry) {
+  const QImage picture(QStringLiteral(SOURCE_DIR "/res/MAINICON.xpm"));
+  ASSERT_FALSE(picture.isNull());
+  const QIcon icon = Form1->windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+            picture.convertToFormat(QImage::Format_ARGB32));
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "pellamo");
+}
+
+}  // namespace
