@@ -5,9 +5,12 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextBoundaryFinder>
+#include <QToolTip>
 
 #include "platform/Forms.h"
 
@@ -111,20 +114,34 @@ void TStatusBar::Dock() {
   setGeometry(0, parent->height() - height(), parent->width(), height());
 }
 
+namespace {
+int CharacterCount(const QString& text) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  int count = 0;
+  while (finder.toNextBoundary() != -1) ++count;
+  return count;
+}
+}  // namespace
+
 TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
   connect(this, &QLineEdit::inputRejected, this, [this] {
     // Rejected input with room left was refused for another reason.
     if (this->text().size() < maxLength() || reportPending_) return;
     reportPending_ = true;
-    // Reported once the input has been handled, from the event loop.
+    // Mended and reported once the input has been handled, from the event loop.
     QMetaObject::invokeMethod(
         this,
         [this] {
           reportPending_ = false;
-          Application->Dispatch([this] {
+          // The limit counts UTF-16 units, and may have kept the first half of
+          // a character that takes two.
+          const int cursor = cursorPosition();
+          if (cursor > 0 && this->text().at(cursor - 1).isHighSurrogate()) backspace();
+          const int kept = CharacterCount(this->text());
+          Application->Dispatch([kept] {
             throw Exception(
-                QStringLiteral("入力できるのは %1 文字までで、超えた分は入力されていません")
-                    .arg(maxLength()));
+                QStringLiteral("入力が長すぎるため、%1 文字までで切り、残りは入力していません")
+                    .arg(kept));
           });
         },
         Qt::QueuedConnection);
@@ -132,23 +149,88 @@ TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
 }
 
 namespace {
-class FixedHeightDelegate : public QStyledItemDelegate {
+// Rows of one fixed height. Text that runs past the visible part of the list
+// is marked there with an ellipsis, at the end it is cut on (the right, or the
+// left once the list is scrolled sideways), so that a cut number never reads
+// as a shorter one; its whole text is the row's tool tip.
+class ListBoxDelegate : public QStyledItemDelegate {
  public:
-  FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  ListBoxDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
   }
 
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (!view) return;
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QStyle* style = view->style();
+    // Where the style puts the glyphs: its text rectangle less its margin.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &item, view) + 1;
+    const int left =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &item, view).left() + margin;
+    const int right = left + item.fontMetrics.horizontalAdvance(item.text);
+    const QRect visible = view->viewport()->rect();
+    // The mark takes the place of the characters it touches, so that no part
+    // of a digit stands beside it.
+    auto edgeOf = [&](int characters) {
+      return left + item.fontMetrics.horizontalAdvance(item.text.left(characters));
+    };
+    if (right > visible.right() + 1) {
+      const int mark = visible.right() + 1 - kMarkWidth;
+      int kept = static_cast<int>(item.text.size());
+      while (kept > 0 && edgeOf(kept) > mark) --kept;
+      Mark(painter, item,
+           QRect(edgeOf(kept), item.rect.top(), visible.right() + 1 - edgeOf(kept),
+                 item.rect.height()),
+           mark);
+    }
+    if (left < visible.left()) {
+      int hidden = 0;
+      while (hidden < item.text.size() && edgeOf(hidden) < visible.left() + kMarkWidth) ++hidden;
+      Mark(painter, item,
+           QRect(visible.left(), item.rect.top(), edgeOf(hidden) - visible.left(),
+                 item.rect.height()),
+           visible.left());
+    }
+  }
+
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event->type() != QEvent::ToolTip || index.data(Qt::ToolTipRole).isValid())
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
+    return true;
+  }
+
  private:
+  // An ellipsis of three one-pixel dots on the text's baseline: the font's
+  // own is a full-width glyph here, as wide as two digits.
+  static constexpr int kMarkWidth = 6;
+  static void Mark(QPainter* painter, const QStyleOptionViewItem& item, const QRect& covered,
+                   int x) {
+    const bool selected = item.state & QStyle::State_Selected;
+    painter->fillRect(covered, selected ? item.palette.highlight() : item.palette.base());
+    const QFontMetrics& metrics = item.fontMetrics;
+    const int baseline =
+        item.rect.top() + (item.rect.height() - metrics.height()) / 2 + metrics.ascent() - 1;
+    const QColor ink = item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    for (int dot = 0; dot < 3; ++dot) painter->fillRect(x + 1 + 2 * dot, baseline, 1, 1, ink);
+  }
+
   int height_;
 };
 }  // namespace
 
 TListBox::TListBox(QWidget* parent, int itemHeight) : QListWidget(parent) {
-  setItemDelegate(new FixedHeightDelegate(itemHeight, this));
-  // Every item can be read whole: a long one widens the list's contents, which
-  // then scroll sideways, instead of being cut short with an ellipsis. (With
-  // uniform sizes every row would take the first item's width.)
+  setItemDelegate(new ListBoxDelegate(itemHeight, this));
+  // A long item widens the list's contents, which then scroll sideways to
+  // show it whole, instead of being cut short. (With uniform sizes every row
+  // would take the first item's width.)
   setTextElideMode(Qt::ElideNone);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }

@@ -54,9 +54,10 @@ class TStatusBar : public QWidget {
   std::vector<QLabel*> panels_;
 };
 
-// A one-line edit box. It holds at most maxLength() characters (Qt's 32767);
-// when typing or a paste is cut at that length, the application's error
-// display says so, rather than the rest being lost without a word.
+// A one-line edit box. It holds at most maxLength() UTF-16 units (Qt's
+// 32767); when typing or a paste is cut at that length, never inside a
+// character, the application's error display says so and how many characters
+// were kept, rather than the rest being lost without a word.
 class TEdit : public QLineEdit {
  public:
   TEdit(const QString& text, QWidget* parent);
@@ -71,7 +72,9 @@ class TEdit : public QLineEdit {
 // description of an object that lacks the focus.)
 void Announce(QWidget* window, const QString& text);
 
-// A list whose rows all have one fixed height.
+// A list whose rows all have one fixed height. An item too wide for it
+// scrolls sideways into sight; where its text runs past the visible part an
+// ellipsis marks the cut, and its tool tip holds the whole text.
 class TListBox : public QListWidget {
  public:
   TListBox(QWidget* parent, int itemHeight);

@@ -4,10 +4,13 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QLabel>
 #include <QLayout>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTextBoundaryFinder>
+#include <QTextEdit>
 #include <QTimer>
 #if PELLAMO_HAVE_XCB
 #include <xcb/xcb.h>
@@ -144,20 +147,35 @@ std::vector<HeldMessage> g_heldMessages;
 
 void MessageWhileOpeningTheDisplay(QtMsgType type, const QMessageLogContext& context,
                                    const QString& message) {
+  (void)context;
   if (type != QtFatalMsg) {
     g_heldMessages.push_back({type, message});
     return;
   }
-  (void)context;
-  const QByteArray display = qgetenv("DISPLAY");
-  const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
-  QByteArray where =
-      display.isEmpty() ? QByteArray("DISPLAY is not set") : "DISPLAY is \"" + display + "\"";
-  if (!wayland.isEmpty()) where += ", WAYLAND_DISPLAY is \"" + wayland + "\"";
-  std::fprintf(stderr,
-               "pellamo: no display could be opened (%s); check that DISPLAY names a running "
-               "X server, or WAYLAND_DISPLAY a running Wayland compositor\n",
-               where.constData());
+  auto held = [](const char* words) -> const QString* {
+    for (const HeldMessage& m : g_heldMessages)
+      if (m.message.contains(QLatin1String(words), Qt::CaseInsensitive)) return &m.message;
+    return nullptr;
+  };
+  if (held("could not connect to display") || held("Failed to create wl_display")) {
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    QByteArray where =
+        display.isEmpty() ? QByteArray("DISPLAY is not set") : "DISPLAY is \"" + display + "\"";
+    if (!wayland.isEmpty()) where += ", WAYLAND_DISPLAY is \"" + wayland + "\"";
+    std::fprintf(stderr,
+                 "pellamo: no display could be opened (%s); check that DISPLAY names a running "
+                 "X server, or WAYLAND_DISPLAY a running Wayland compositor\n",
+                 where.constData());
+  } else {
+    // Another reason, such as a platform plugin that cannot be found: Qt's
+    // own word on it, in one line.
+    const QString* plugin = held("Qt platform plugin");
+    QString reason = plugin ? *plugin : message.section(u'\n', 0, 0);
+    reason = reason.simplified();
+    std::fprintf(stderr, "pellamo: the window system could not be started: %s\n",
+                 reason.toLocal8Bit().constData());
+  }
   std::fflush(stderr);
   std::_Exit(1);
 }
@@ -284,31 +302,131 @@ void TApplication::HandleException(const Exception& error) {
 namespace {
 
 // How much of an error message the box shows: a message that would not fit
-// in so many lines of so many pixels is shown as one line with its middle
+// in so many lines of so many pixels, or holds a run of text that cannot be
+// wrapped and is wider than a line, is shown as one line with its middle
 // elided, and in full, selectable, under the box's details.
 constexpr int kMessageLineWidth = 420;
 constexpr int kMessageMaxLines = 12;
+// Shaping a huge text only to cut it down costs seconds; a message longer
+// than this never fits anyway.
+constexpr qsizetype kMessageLongest = 2000;
+
+constexpr QChar kPopIsolate(0x2069), kFirstStrongIsolate(0x2068);
+
+// Every character a text layout may break a line at, by Unicode's rules.
+bool IsLineBreak(QChar c) {
+  switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case 0x0B:  // vertical tab
+    case 0x0C:  // form feed
+    case 0x85:  // next line
+    case 0x2028:
+    case 0x2029:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int CountLines(QStringView text) {
+  int lines = 1;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!IsLineBreak(text[i])) continue;
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    ++lines;
+  }
+  return lines;
+}
+
+// The widest piece of the text between two places where it may wrap.
+int WidestUnbreakable(const QString& text, const QFontMetrics& metrics) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+  int widest = 0;
+  qsizetype start = 0;
+  for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary()) {
+    // Blanks at the end of a line hang past it.
+    widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, at - start).trimmed()));
+    start = at;
+  }
+  return widest;
+}
+
+bool OpensIsolate(QChar c) {
+  return c.direction() == QChar::DirLRI || c.direction() == QChar::DirRLI ||
+         c.direction() == QChar::DirFSI;
+}
+
+// head, an ellipsis and tail, with the isolates that head leaves open closed
+// before the ellipsis, and those tail closes opened after it: a cut through
+// an isolated text then cannot turn the words around it.
+QString JoinAtEllipsis(QStringView head, QStringView tail) {
+  int open = 0, unopened = 0;
+  for (const QChar c : head) {
+    if (OpensIsolate(c)) ++open;
+    if (c == kPopIsolate && open > 0) --open;
+  }
+  int depth = 0;
+  for (const QChar c : tail) {
+    if (OpensIsolate(c)) ++depth;
+    if (c == kPopIsolate) depth > 0 ? --depth : ++unopened;
+  }
+  return head.toString() + QString(open, kPopIsolate) + u'…' +
+         QString(unopened, kFirstStrongIsolate) + tail.toString();
+}
+
+// The text cut down to one line of the given width by taking out its middle,
+// between whole characters (never inside a surrogate pair or a combining
+// sequence).
+QString ElideMiddle(const QString& text, const QFontMetrics& metrics, int width) {
+  if (text.size() <= kMessageLongest && metrics.horizontalAdvance(text) <= width) return text;
+  std::vector<qsizetype> bounds{0};
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary())
+    bounds.push_back(at);
+  const qsizetype characters = static_cast<qsizetype>(bounds.size()) - 1;
+  auto keeping = [&](qsizetype each) {
+    return JoinAtEllipsis(QStringView(text).left(bounds[each]),
+                          QStringView(text).mid(bounds[characters - each]));
+  };
+  // The most characters kept at each end that still fit; a line never holds
+  // a thousand of them.
+  qsizetype low = 0, high = std::min<qsizetype>((characters - 1) / 2, kMessageLongest / 2);
+  while (low < high) {
+    const qsizetype middle = (low + high + 1) / 2;
+    if (metrics.horizontalAdvance(keeping(middle)) <= width)
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  return keeping(low);
+}
 
 QString FitMessage(const QString& message, const QFontMetrics& metrics, int lineWidth,
                    int maxLines) {
-  bool fits = message.count(u'\n') < maxLines;
-  // Shaping a huge text only to cut it down costs seconds; its two ends are
-  // all that can be shown anyway.
-  constexpr qsizetype kEnd = 1000;
-  QString text = message;
-  if (text.size() > 2 * kEnd) {
-    fits = false;
-    qsizetype head = kEnd, tail = text.size() - kEnd;
-    if (text[head - 1].isHighSurrogate()) --head;
-    if (text[tail].isLowSurrogate()) ++tail;
-    text = text.left(head) + u'…' + text.mid(tail);
-  }
-  // The box wraps long lines, between words or, where a word is too wide,
-  // anywhere; only the number of lines can take it past the screen.
-  if (fits && metrics.horizontalAdvance(text) > qsizetype{lineWidth} * maxLines) fits = false;
+  const bool fits = message.size() <= kMessageLongest && CountLines(message) <= maxLines &&
+                    metrics.horizontalAdvance(message) <= qsizetype{lineWidth} * maxLines &&
+                    WidestUnbreakable(message, metrics) <= lineWidth;
   if (fits) return message;
-  text.replace(u'\n', u' ');
-  return metrics.elidedText(text, Qt::ElideMiddle, lineWidth);
+  QString line = message;
+  line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  for (QChar& c : line)
+    if (IsLineBreak(c)) c = u' ';
+  return ElideMiddle(line, metrics, lineWidth);
+}
+
+// The text as screen readers are to hear it: a control character, which the
+// screen shows as a box, becomes its visible symbol (U+2400 and on), where a
+// NUL would otherwise end the text on its way to the screen reader.
+QString WithControlPictures(QString text) {
+  for (QChar& c : text) {
+    if (c.category() != QChar::Other_Control || c == u'\t' || IsLineBreak(c)) continue;
+    if (c.unicode() < 0x20)
+      c = QChar(0x2400 + c.unicode());
+    else if (c.unicode() == 0x7F)
+      c = QChar(0x2421);
+  }
+  return text;
 }
 
 // Qt's message box lets a long word take up to the whole width of a screen
@@ -349,10 +467,26 @@ void TApplication::ShowException(const Exception& error) {
   ErrorBox box(QMessageBox::Critical, Title, {}, QMessageBox::Ok, owner);
   // The message may quote what the user typed: it is text, never markup.
   box.setTextFormat(Qt::PlainText);
+  // The program's sentences read left to right whatever the quoted text holds.
+  // A selectable label lays its text out as a document, which takes each
+  // paragraph's direction from its first strong letter even inside an
+  // isolate; a plain one takes it from the whole text, isolates kept apart.
+  // (The box still copies its text with Ctrl+C.)
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label) label->setTextInteractionFlags(Qt::NoTextInteraction);
   const QString shown =
       FitMessage(message, QFontMetrics(box.font()), kMessageLineWidth, kMessageMaxLines);
   box.setText(shown);
-  if (shown != message) box.setDetailedText(message);
+  if (label && WithControlPictures(shown) != shown)
+    label->setAccessibleName(WithControlPictures(shown));
+  if (shown != message) {
+    box.setDetailedText(message);
+    if (auto* details = box.findChild<QTextEdit*>()) {
+      QTextOption option = details->document()->defaultTextOption();
+      option.setTextDirection(Qt::LeftToRight);
+      details->document()->setDefaultTextOption(option);
+    }
+  }
   box.exec();
 }
 

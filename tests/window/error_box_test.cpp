@@ -1,6 +1,7 @@
 // What the user sees of an error: the real error box, through Accept.
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <functional>
 
 #include "form_fixture.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -25,6 +27,10 @@ struct ShownBox {
   QRect frame, available, parentFrame;
   bool okVisibleAndFocused = false;
   bool modal = false;
+  // The message's label as drawn, and whether its text fits inside it.
+  QImage label;
+  bool labelHoldsItsText = false;
+  QString accessibleName;
 };
 
 class ErrorBoxTest : public FormTest {
@@ -52,6 +58,13 @@ class ErrorBoxTest : public FormTest {
       shown.frame = box->frameGeometry();
       shown.available = box->screen()->availableGeometry();
       shown.parentFrame = Form1->frameGeometry();
+      auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+      shown.label = label->grab().toImage();
+      const QRect room = label->contentsRect();
+      shown.labelHoldsItsText = room.contains(
+          QFontMetrics(label->font())
+              .boundingRect(room, Qt::TextWordWrap | label->alignment(), label->text()));
+      shown.accessibleName = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
       QAbstractButton* ok = box->button(QMessageBox::Ok);
       (void)QTest::qWaitFor([ok] { return ok->hasFocus(); }, 5000);
       shown.okVisibleAndFocused =
@@ -66,35 +79,191 @@ class ErrorBoxTest : public FormTest {
 };
 
 const QChar kFirstStrongIsolate(0x2068), kPopIsolate(0x2069);
+const QString kNotAnInteger = QStringLiteral("' は整数ではありません.");
 
-TEST_F(ErrorBoxTest, TypedTextIsShownAsPlainTextAndNeverRead) {
+// Where the drawn text begins and ends: the first line's leftmost ink and the
+// last line's rightmost, each in the upper or lower half of its line (lines
+// are the runs of rows with ink). The box's sentence begins with a quote (ink
+// high up) and ends with a full stop (ink on the baseline), so read left to
+// right it gives "high, low"; turned around by a right-to-left paragraph,
+// "low, high".
+struct Ends {
+  bool startsHigh = false, endsLow = false;
+};
+Ends InkEnds(const QImage& image) {
+  const QRgb background = image.pixel(0, 0);
+  auto ink = [&](int x, int y) { return qGray(image.pixel(x, y)) < qGray(background) - 64; };
+  auto rowHasInk = [&](int y) {
+    for (int x = 0; x < image.width(); ++x)
+      if (ink(x, y)) return true;
+    return false;
+  };
+  int top = 0, bottom = image.height() - 1;
+  while (top < image.height() && !rowHasInk(top)) ++top;
+  while (bottom >= top && !rowHasInk(bottom)) --bottom;
+  Ends ends;
+  if (bottom < top) return ends;
+  int firstEnd = top, lastStart = bottom;
+  while (firstEnd < bottom && rowHasInk(firstEnd + 1)) ++firstEnd;
+  while (lastStart > top && rowHasInk(lastStart - 1)) --lastStart;
+  // The middle row of one column's ink within a line, or -1.
+  auto middleOfInk = [&](int x, int from, int to) {
+    int first = -1, last = -1;
+    for (int y = from; y <= to; ++y)
+      if (ink(x, y)) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    return first < 0 ? -1 : (first + last) / 2;
+  };
+  for (int x = 0; x < image.width(); ++x) {
+    const int middle = middleOfInk(x, top, firstEnd);
+    if (middle < 0) continue;
+    ends.startsHigh = 2 * middle < top + firstEnd;
+    break;
+  }
+  for (int x = image.width() - 1; x >= 0; --x) {
+    const int middle = middleOfInk(x, lastStart, bottom);
+    if (middle < 0) continue;
+    ends.endsLow = 2 * middle > lastStart + bottom;
+    break;
+  }
+  return ends;
+}
+
+QString WithLineFeeds(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  for (QChar& c : text)
+    if (c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029)) c = u'\n';
+  return text;
+}
+
+// Isolates in the text never close more than they opened, and all close.
+bool IsolatesBalanced(const QString& text) {
+  int depth = 0;
+  for (const QChar c : text) {
+    if (c.direction() == QChar::DirLRI || c.direction() == QChar::DirRLI ||
+        c.direction() == QChar::DirFSI)
+      ++depth;
+    if (c.direction() == QChar::DirPDI && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
+TEST_F(ErrorBoxTest, HostileTextIsShownWholeOrInDetailsReadingLeftToRightWithinTheScreen) {
   QTemporaryDir dir;
   const QString fifo = dir.filePath("pipe");
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  const QString hostile[] = {
-      "<b>bold</b>",
-      "&lt;b&gt;12&amp;",
-      "<img src=\"/dev/zero\">",
-      "<img src=\"" + fifo + "\">",
-      QString("<table><tr><td>").repeated(16) + "x",
-      "<img src=x width=10 height=40000>",
-      "<a href=\"file:///etc/passwd\">12</a>",
-      "12\n<hr>",
+  const QString smile = QString::fromUcs4(U"\U0001F600");
+  struct Row {
+    const char* what;
+    QString typed;
   };
-  for (const QString& typed : hostile) {
-    SCOPED_TRACE(typed.toStdString());
-    const ShownBox box = AcceptAndRead(typed);
+  const Row rows[] = {
+      // Markup is text: shown as typed, nothing loaded or followed.
+      {"bold", "<b>bold</b>"},
+      {"entities", "&lt;b&gt;12&amp;"},
+      {"image of /dev/zero", "<img src=\"/dev/zero\">"},
+      {"image of a FIFO", "<img src=\"" + fifo + "\">"},
+      {"tall image", "<img src=x width=10 height=40000>"},
+      {"link", "<a href=\"file:///etc/passwd\">12</a>"},
+      {"rule", "12\n<hr>"},
+      {"nested tables", QString("<table><tr><td>").repeated(16) + "x"},
+      // Each class of text the isolate holds in.
+      {"Hebrew", QStringLiteral("שלום")},
+      {"Arabic", QStringLiteral("مرحبا")},
+      {"Arabic-Indic digits", QStringLiteral("١٢٣")},
+      {"left to right first", QStringLiteral("abc مرحبا")},
+      {"override", QStringLiteral("12\u202E34")},
+      {"embedding", QStringLiteral("\u202Bשלום\u202C")},
+      {"stray closer", QStringLiteral("\u2069\u202Eabc")},
+      {"unclosed isolate", QStringLiteral("\u2067abc")},
+      {"Hebrew on two lines", QStringLiteral("שלום\nעולם")},
+      // Line breaks of every kind the label honours.
+      {"12 lines", QString("1\n").repeated(11) + "2"},
+      {"13 lines", QString("1\n").repeated(12) + "2"},
+      {"carriage returns", "a" + QString(50, u'\r') + "b"},
+      {"CR LF", QString("a\r\n").repeated(20) + "b"},
+      {"line separators", QString(100, QChar(0x2028))},
+      {"paragraph separators", QString(100, QChar(0x2029))},
+      {"paragraph separators past the longest message", QString(1990, QChar(0x2029))},
+      {"vertical tabs, form feeds, next lines", QString("a\v\f\u0085").repeated(10)},
+      // Too long to wrap, or to show at all.
+      {"450 nines", QString(450, u'9')},
+      {"300 Ws", QString(300, u'W')},
+      {"words", QString("lorem ipsum dolor sit amet ").repeated(1200)},
+      {"an unbroken number", QString(5000, u'9') + "end"},
+      {"1500 isolates", QString(1500, QChar(0x2067)) + "abc"},
+      {"emoji", smile.repeated(1500) + "end"},
+      {"combining accents", QStringLiteral("e\u0301").repeated(1500) + "end"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const ShownBox box = AcceptAndRead(row.typed);
     ASSERT_TRUE(box.opened);
-    EXPECT_EQ(box.text, "'" + Form1->Edit1->text() + QStringLiteral("' は整数ではありません."));
-    EXPECT_EQ(box.format, Qt::PlainText);
-    EXPECT_TRUE(box.detailed.isEmpty());
+    const QString typed = Form1->Edit1->text();
+    const QString message = "'" + platform::BidiIsolated(typed) + kNotAnInteger;
     EXPECT_EQ(box.title, "Pellamo");
     EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.format, Qt::PlainText);
     EXPECT_TRUE(box.available.contains(box.frame))
         << box.frame.x() << "," << box.frame.y() << " " << box.frame.width() << "x"
         << box.frame.height();
+    EXPECT_TRUE(box.okVisibleAndFocused);
+    // All of it on the screen, or one line, with its middle left out where
+    // that is too long, and all of it in the details.
+    EXPECT_TRUE(box.labelHoldsItsText);
+    if (box.detailed.isEmpty()) {
+      EXPECT_EQ(box.text, message);
+    } else {
+      // The details keep every line break, as line feeds.
+      EXPECT_EQ(WithLineFeeds(box.detailed), WithLineFeeds(message));
+      EXPECT_FALSE(box.text.contains(u'\n'));
+    }
+    if (box.text != message && box.text.contains(u'…')) {
+      EXPECT_TRUE(box.text.startsWith("'"));
+      EXPECT_TRUE(box.text.endsWith(kNotAnInteger));
+      EXPECT_TRUE(box.text.isValidUtf16());
+      EXPECT_TRUE(IsolatesBalanced(box.text));
+      const qsizetype cut = box.text.indexOf(u'…');
+      for (qsizetype i = cut + 1; i < box.text.size() && box.text[i] == kFirstStrongIsolate; ++i)
+        ASSERT_LT(i + 1, box.text.size());
+      const QChar afterCut = box.text.mid(cut + 1).remove(kFirstStrongIsolate).front();
+      EXPECT_NE(afterCut.category(), QChar::Mark_NonSpacing);
+    }
+    // Read in the window's order, whatever was typed.
+    const Ends ends = InkEnds(box.label);
+    EXPECT_TRUE(ends.startsHigh && ends.endsLow)
+        << "starts high " << ends.startsHigh << ", ends low " << ends.endsLow;
   }
   EXPECT_EQ(MaxNumber, 24);
+}
+
+// The box's first guard: a quoted text that holds right-to-left letters or
+// direction controls is set apart, whole, in a balanced isolate.
+TEST_F(ErrorBoxTest, RightToLeftTextIsIsolatedWhole) {
+  for (const QString& text : {QStringLiteral("12\u202E34"), QStringLiteral("\u2069\u202Eabc"),
+                              QStringLiteral("\u2067abc"), QStringLiteral("١٢٣")}) {
+    SCOPED_TRACE(text.toStdString());
+    const ShownBox box = AcceptAndRead(text);
+    ASSERT_TRUE(box.opened);
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("'") + kFirstStrongIsolate));
+    EXPECT_TRUE(box.text.endsWith(kPopIsolate + kNotAnInteger));
+    EXPECT_TRUE(box.text.contains(text));
+    EXPECT_TRUE(IsolatesBalanced(box.text.mid(1, box.text.size() - kNotAnInteger.size() - 1)));
+  }
+}
+
+TEST_F(ErrorBoxTest, ControlCharactersReachScreenReadersAsTheScreenShowsThem) {
+  // The screen shows each as a box; screen readers get its symbol, and the
+  // rest of the text after it.
+  const ShownBox box = AcceptAndRead(QString("a") + QChar(0) +
+                                     "b\x01"
+                                     "c\x7f");
+  ASSERT_TRUE(box.opened);
+  EXPECT_EQ(box.accessibleName, QStringLiteral("'a\u2400b\u2401c\u2421' は整数ではありません."));
+  // Text without them is read as it stands.
+  EXPECT_EQ(AcceptAndRead("abc").accessibleName, "'abc" + kNotAnInteger);
 }
 
 TEST_F(ErrorBoxTest, ShuffleFramesKeepComingBehindTheBox) {
@@ -124,55 +293,6 @@ TEST_F(ErrorBoxTest, OpensCentredOverItsWindow) {
   EXPECT_LE((box.frame.center() - box.parentFrame.center()).manhattanLength(), 4);
 }
 
-TEST_F(ErrorBoxTest, RightToLeftTextCannotTurnTheSentenceAround) {
-  const QString typed[] = {
-      QStringLiteral("12\u202E34"),       // right-to-left override
-      QStringLiteral("שלום"),             // Hebrew
-      QStringLiteral("\u2069\u202Eabc"),  // a stray closer before the override
-      QStringLiteral("\u2067abc"),        // an isolate the text never closes
-  };
-  for (const QString& text : typed) {
-    SCOPED_TRACE(text.toStdString());
-    const ShownBox box = AcceptAndRead(text);
-    ASSERT_TRUE(box.opened);
-    const QString tail = QStringLiteral("' は整数ではありません.");
-    ASSERT_TRUE(box.text.startsWith(QStringLiteral("'") + kFirstStrongIsolate));
-    ASSERT_TRUE(box.text.endsWith(kPopIsolate + tail));
-    // The typed text stands whole inside the isolate.
-    EXPECT_TRUE(box.text.contains(text));
-    // Read left to right, the sentence keeps its words and its full stop at
-    // the end: the isolate is balanced, so nothing inside leaks out.
-    EXPECT_FALSE(QStringView(box.text).isRightToLeft());
-    int depth = 0;
-    for (const QChar c : box.text.mid(1, box.text.size() - tail.size() - 1)) {
-      if (c.direction() == QChar::DirLRI || c.direction() == QChar::DirRLI ||
-          c.direction() == QChar::DirFSI)
-        ++depth;
-      if (c.direction() == QChar::DirPDI) --depth;
-      ASSERT_GE(depth, c == kPopIsolate ? 0 : 1);
-    }
-    EXPECT_EQ(depth, 0);
-  }
-}
-
-TEST_F(ErrorBoxTest, OverLongTextFitsTheScreenWithItsStartAndEndAndTheWholeInDetails) {
-  const QString words = QString("lorem ipsum dolor sit amet ").repeated(1200);
-  const QString unbroken = QString("9").repeated(5000) + "end";
-  for (const QString& typed : {words, unbroken}) {
-    const ShownBox box = AcceptAndRead(typed);
-    ASSERT_TRUE(box.opened);
-    const QString message = "'" + Form1->Edit1->text() + QStringLiteral("' は整数ではありません.");
-    EXPECT_EQ(box.detailed, message);
-    EXPECT_TRUE(box.text.startsWith("'" + typed.left(4)));
-    EXPECT_TRUE(box.text.endsWith(Form1->Edit1->text().right(2) +
-                                  QStringLiteral("' は整数ではありません.")));
-    EXPECT_TRUE(box.text.contains(QChar(0x2026)));
-    EXPECT_EQ(box.format, Qt::PlainText);
-    EXPECT_TRUE(box.available.contains(box.frame));
-    EXPECT_TRUE(box.okVisibleAndFocused);
-  }
-}
-
 TEST_F(ErrorBoxTest, TextCutAtTheEditLimitIsReported) {
   std::vector<QString> errors;
   platform::Application->OnException = [&](const platform::Exception& error) {
@@ -184,7 +304,17 @@ TEST_F(ErrorBoxTest, TextCutAtTheEditLimitIsReported) {
   QApplication::processEvents();
   EXPECT_EQ(Form1->Edit1->text().size(), Form1->Edit1->maxLength());
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_TRUE(errors[0].contains(QString::number(Form1->Edit1->maxLength())));
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("32767 文字")));
+  // Characters that take two units are kept whole, and counted as one.
+  errors.clear();
+  Form1->Edit1->clear();
+  QApplication::clipboard()->setText(QString::fromUcs4(U"\U0001F600").repeated(16384));
+  Form1->Edit1->paste();
+  QApplication::processEvents();
+  EXPECT_TRUE(Form1->Edit1->text().isValidUtf16());
+  EXPECT_EQ(Form1->Edit1->text(), QString::fromUcs4(U"\U0001F600").repeated(16383));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("16383 文字"))) << errors[0].toStdString();
   // Text that fits raises nothing.
   errors.clear();
   Form1->Edit1->clear();

@@ -1,7 +1,10 @@
 #include <QAccessible>
 #include <QFontInfo>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QToolTip>
+#include <map>
 
 #include "form_fixture.h"
 
@@ -151,20 +154,105 @@ TEST_F(WindowTest, TabReachesTheHiddenEditBoxesInTheNarrowLayout) {
   }
 }
 
-TEST_F(WindowTest, EveryListedNumberCanBeReadWhole) {
-  for (const char* number : {"5", "4421", "2147483647"}) Form1->ListBox1->addItem(number);
-  QApplication::processEvents();
-  const QFontMetrics metrics(Form1->ListBox1->font());
-  for (int row = 0; row < Form1->ListBox1->count(); ++row) {
-    const QListWidgetItem* item = Form1->ListBox1->item(row);
-    SCOPED_TRACE(item->text().toStdString());
-    EXPECT_GE(Form1->ListBox1->visualItemRect(item).width(),
-              metrics.horizontalAdvance(item->text()));
-    EXPECT_EQ(Form1->ListBox1->visualItemRect(item).height(), 12);
+bool Ink(const QImage& image, int x, int y) {
+  return qGray(image.pixel(x, y)) < qGray(image.pixel(image.width() - 1, image.height() - 1)) - 64;
+}
+
+// How many pixel rows of the area hold ink.
+int InkRows(const QImage& image, const QRect& area) {
+  int rows = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (Ink(image, x, y)) {
+        ++rows;
+        break;
+      }
+  return rows;
+}
+
+// The first and last column with ink within the rows.
+std::pair<int, int> InkColumns(const QImage& image, int top, int height) {
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = top; y < top + height; ++y)
+      if (Ink(image, x, y)) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+TEST_F(WindowTest, NoListedNumberReadsAsAShorterOne) {
+  QListWidget* list = Form1->ListBox1;
+  const QStringList numbers = {"5",       "5669",     "12345",     "123456",
+                               "1234567", "12345678", "123456789", "2147483647"};
+  // The columns at a cut edge where a digit cut in two would show.
+  const int mark = 6;
+  // Without a vertical scroll bar, with one, and scrolled sideways.
+  for (const int filler : {0, 30}) {
+    list->clear();
+    for (int i = 0; i < filler; ++i) list->addItem("1");
+    list->addItems(numbers);
+    for (const int sideways : {0, 9}) {
+      SCOPED_TRACE(std::to_string(filler) + " rows before, scrolled by " +
+                   std::to_string(sideways));
+      // Where each number's digits stand when nothing is in the way: the
+      // list drawn wide enough for all of them.
+      list->resize(400, list->height());
+      list->scrollToBottom();
+      QApplication::processEvents();
+      const QImage whole = list->viewport()->grab().toImage();
+      std::map<QString, int> wholeTop;
+      for (const QString& number : numbers)
+        wholeTop[number] =
+            list->visualItemRect(list->findItems(number, Qt::MatchExactly).front()).top();
+      list->resize(41, list->height());
+      list->scrollToBottom();
+      list->horizontalScrollBar()->setValue(sideways);
+      QApplication::processEvents();
+      ASSERT_EQ(list->verticalScrollBar()->isVisible(), filler > 0);
+      ASSERT_EQ(list->horizontalScrollBar()->value(), sideways);
+      const QImage shown = list->viewport()->grab().toImage();
+      const QRect visible = list->viewport()->rect();
+      for (const QString& number : numbers) {
+        SCOPED_TRACE(number.toStdString());
+        const QRect row = list->visualItemRect(list->findItems(number, Qt::MatchExactly).front());
+        ASSERT_EQ(row.height(), 12);
+        const int top = wholeTop[number];
+        if (top < 0 || top + row.height() > whole.height()) continue;
+        const auto [first, last] = InkColumns(whole, top, row.height());
+        ASSERT_GE(first, 0);
+        const bool cutRight = last - sideways > visible.right();
+        const bool cutLeft = first - sideways < visible.left();
+        // Where it is cut, an ellipsis (ink a pixel or two high), never part of
+        // a digit.
+        const QRect rightEdge(visible.right() + 1 - mark, row.top(), mark, row.height());
+        const QRect leftEdge(visible.left(), row.top(), mark, row.height());
+        if (cutRight) {
+          EXPECT_GE(InkRows(shown, rightEdge), 1);
+          EXPECT_LE(InkRows(shown, rightEdge), 3);
+        }
+        if (cutLeft) {
+          EXPECT_GE(InkRows(shown, leftEdge), 1);
+          EXPECT_LE(InkRows(shown, leftEdge), 3);
+        }
+        // Whole in sight, drawn as when nothing is in the way.
+        if (!cutRight && !cutLeft) {
+          EXPECT_EQ(shown.copy(0, row.top(), visible.width(), row.height()),
+                    whole.copy(sideways, top, visible.width(), row.height()));
+        }
+      }
+    }
   }
-  // The widest number runs past the list's 41 pixels: it scrolls into sight.
-  EXPECT_GT(Form1->ListBox1->horizontalScrollBar()->maximum(), 0);
-  EXPECT_EQ(Form1->ListBox1->textElideMode(), Qt::ElideNone);
+  // The widest number scrolls into sight, and its tool tip holds it whole.
+  EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+  const QRect widest =
+      list->visualItemRect(list->findItems("2147483647", Qt::MatchExactly).front());
+  QHelpEvent tip(QEvent::ToolTip, widest.center(), list->viewport()->mapToGlobal(widest.center()));
+  QApplication::sendEvent(list->viewport(), &tip);
+  EXPECT_EQ(QToolTip::text(), "2147483647");
+  QToolTip::hideText();
 }
 
 TEST_F(WindowTest, WindowFontIsJapaneseAndTheStatusBarKeepsTheSystemFont) {
