@@ -116,12 +116,15 @@ ewmh_actions() {
   survives "shade (EWMH)" SHADED "wmctrl -i -r $window -b add,shaded" "wmctrl -i -r $window -b remove,shaded"
   survives "minimise" HIDDEN "xdotool windowminimize $window" "wmctrl -i -a $window"
 }
-# fluxbox and icewm toggle these with their own keys.
+# The managers' own keys, in their default settings (openbox, started with
+# no configuration, has none): Alt+F11 toggles fullscreen, Alt+F10
+# maximising, Alt+F9 minimises, and icewm's Alt+F12 shades.
 key_actions() {
   case "$manager" in
-    fluxbox | icewm)
+    xfwm4 | metacity | fluxbox | icewm)
       survives "fullscreen (Alt+F11)" FULLSCREEN "xdotool key alt+F11" "xdotool key alt+F11"
       survives "maximise (Alt+F10)" MAXIMIZED "xdotool key alt+F10" "xdotool key alt+F10"
+      survives "minimise (Alt+F9)" HIDDEN "xdotool key alt+F9" "wmctrl -i -a $window"
       ;;
   esac
   if [ "$manager" = icewm ]; then

@@ -178,4 +178,16 @@ TEST(LoadQtTranslation, PutsQtsOwnWordsInTheLocalesLanguage) {
   Application->LoadQtTranslation(QLocale::system());
 }
 
+// Run under LANG=ja_JP.UTF-8 and LANG=C by CTest: the application, as it
+// starts, takes the desktop's language.
+TEST(LoadQtTranslation, StartsInTheDesktopsLanguage) {
+  const QLocale::Language language = QLocale::system().language();
+  if (language == QLocale::Japanese)
+    EXPECT_TRUE(UndoCaption().startsWith(QStringLiteral("元に戻す"))) << UndoCaption().toStdString();
+  else if (language == QLocale::C || language == QLocale::English)
+    EXPECT_TRUE(UndoCaption().startsWith(QStringLiteral("&Undo"))) << UndoCaption().toStdString();
+  else
+    GTEST_SKIP() << "the desktop's language is " << QLocale::languageToString(language).toStdString();
+}
+
 }  // namespace

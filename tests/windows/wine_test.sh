@@ -7,8 +7,10 @@
 set -euo pipefail
 zip=$(realpath "$1")
 here=$(cd "$(dirname "$0")/../e2e" && pwd)
-work=$(mktemp -d)
 source "$here/xvfb.sh"
+# openbox and Wine keep settings in the home: a private one.
+enter_private_session "$@"
+work=$(mktemp -d)
 app="" WM_PID=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
@@ -55,6 +57,14 @@ echo "window: $(geometry)"
 read -r left top < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
 
 wait_until 30 painted || fail "the window never painted"
+# The window carries the program's icon, as Wine hands it to the desktop.
+"$(system_python Xlib)" "$here/window_icon.py" "$window" >"$work/icon-window.txt" ||
+  fail "the window has no icon: $(cat "$work/icon-window.txt")"
+convert "$here/../../res/MAINICON.xpm" -depth 8 txt:- |
+  sed -n 's/^\([0-9]*,[0-9]*\): ([^)]*) *\(#[0-9A-F]\{6\}\).*/\1 \2/p' >"$work/icon-picture.txt"
+cmp -s "$work/icon-window.txt" "$work/icon-picture.txt" ||
+  fail "the window's icon is not the program's picture: $(diff "$work/icon-window.txt" "$work/icon-picture.txt" | head -n 4)"
+echo "icon: the program's picture"
 snapshot 0 240 50 19 count-before
 
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
