@@ -13,7 +13,7 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELLAMO_TESTS=
 cmake --build build-release -j2 --target pellamo bare_window >/dev/null
 
 work=$(mktemp -d)
-source tests/e2e/xvfb.sh
+source tests/e2e/desktop.sh
 start_xvfb
 unset QT_QPA_PLATFORM
 # Only the programs this script started are ended, by their process ids.

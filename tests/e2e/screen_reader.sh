@@ -5,21 +5,15 @@
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb.sh"
+source "$here/desktop.sh"
+system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
 enter_private_session "$@"
-work=$(mktemp -d)
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+work=$E2E_WORK
 start_xvfb
 unset QT_QPA_PLATFORM NO_AT_BRIDGE
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.log" 2>&1 &
-app=$!
+started $!
 status=0
 "$(system_python pyatspi)" "$here/screen_reader.py" || status=$?
 [ $status -eq 0 ] || cat "$work/app.log"

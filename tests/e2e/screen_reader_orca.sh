@@ -8,35 +8,19 @@
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb.sh"
+source "$here/desktop.sh"
+need orca speech-dispatcher openbox pgrep
 if pgrep -u "$(id -u)" -x orca >/dev/null; then
   skip "an Orca of this user is running, and Orca runs once per user"
 fi
 enter_private_session "$@"
 unset QT_QPA_PLATFORM NO_AT_BRIDGE
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  # speech-dispatcher is started by Orca and records its process in the
-  # private runtime folder.
-  pid=$(cat "$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid" 2>/dev/null || true)
-  [ -n "$pid" ] && pids+=("$pid")
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+work=$E2E_WORK
+# speech-dispatcher is started by Orca and records its process in the
+# private runtime folder.
+at_exit 'kill "$(cat "$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid")" 2>/dev/null'
 log="$work/orca.log"
-fail() {
-  echo "FAIL: $*"
-  echo "--- what Orca said:"
-  grep -a "SPEECH OUTPUT" "$log" || true
-  echo "--- the program:"
-  cat "$work/app.log" 2>/dev/null || true
-  echo "0 passed, 1 failed"
-  exit 1
-}
+on_failure 'echo "--- what Orca said:"; grep -a "SPEECH OUTPUT" "$log"; echo "--- the program:"; cat "$work/app.log"'
 
 # speech-dispatcher sends its sound to libao's null driver (without one it
 # waits for a sound server); Orca keeps its settings in the private home.
@@ -54,26 +38,24 @@ lines() { wc -l <"$log"; }
 said() { spoken_since "$1" | grep -aq -- "$2"; }
 expect_said() {
   local mark=$1 pattern=$2 what=$3
-  wait_until 30 said "$mark" "$pattern" || fail "Orca did not say $what"
+  wait_until 30 said "$mark" "$pattern" || e2e_fail "Orca did not say $what"
   echo "$what: $(spoken_since "$mark" | grep -a -- "$pattern" | head -n1 | sed "s/.*SPEECH OUTPUT: //")"
 }
 
-start_window_manager openbox "$work/wm.log" || fail "openbox did not start"
-pids+=("$WM_PID")
+start_window_manager openbox "$work/wm.log"
 
 touch "$log"
 ORCA_TEST_DEBUG_FILE="$log" PYTHONPATH="$here/orca${PYTHONPATH:+:$PYTHONPATH}" \
   orca -u "$work/orca-settings" --debug-file "$log" >"$work/orca.out" 2>&1 &
-pids+=($!)
+started $!
 ready() { grep -aq "SPEECH OUTPUT" "$log"; }
-wait_until 60 ready || fail "Orca never spoke: $(tail -n 20 "$work/orca.out")"
+wait_until 60 ready || e2e_fail "Orca never spoke: $(tail -n 20 "$work/orca.out")"
 
 mark=$(lines)
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.log" 2>&1 &
 app=$!
-pids+=($app)
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pellamo$' | head -n1) ||
-  fail "no window appeared"
+started "$app"
+window=$(find_window 30) || e2e_fail "no window appeared"
 expect_said "$mark" "Start/Stop" "on opening"
 
 mark=$(lines)
@@ -81,7 +63,7 @@ draw_mark=$mark
 xdotool key space
 xdotool key space
 drawn_number() { spoken_since "$mark" | grep -aoE "SPEECH OUTPUT: 'notification ([1-9]|1[0-9]|2[0-4])\.'" | head -n1; }
-wait_until 30 drawn_number || fail "Orca did not say the drawn number"
+wait_until 30 drawn_number || e2e_fail "Orca did not say the drawn number"
 echo "one draw: $(drawn_number | sed 's/SPEECH OUTPUT: //')"
 
 mark=$(lines)
@@ -101,11 +83,11 @@ for _ in 1 2 3; do
 done
 expect_said "$mark" "ビンゴ抽選" "read status bar"
 said "$mark" "'statusbar\\.'" && said "$mark" "'1\\.'" ||
-  fail "the status bar was not read with its count"
+  e2e_fail "the status bar was not read with its count"
 
 # Once per draw, and nothing of the shuffle.
 [ "$(spoken_since "$draw_mark" | grep -ac "notification")" -eq 1 ] ||
-  fail "the number was not spoken exactly once"
+  e2e_fail "the number was not spoken exactly once"
 
 # The end of a game: with 1 as the highest number, the next draw uses the
 # numbers up; the focus moves to Reset, the number is spoken, and then that
@@ -123,8 +105,8 @@ xdotool key space space
 expect_said "$mark" "notification 1。抽選できる数字はもうありません" "the last draw and the end of the game"
 expect_said "$mark" "Reset push button" "the focus at the end of the game"
 [ "$(spoken_since "$mark" | grep -ac "抽選できる数字はもうありません")" -eq 1 ] ||
-  fail "the end of the game was not spoken exactly once"
+  e2e_fail "the end of the game was not spoken exactly once"
 
 echo "--- everything Orca said:"
 grep -a "SPEECH OUTPUT" "$log" | sed "s/.*SPEECH OUTPUT: //; s/{.*//"
-echo "1 passed, 0 failed"
+e2e_pass

@@ -6,34 +6,30 @@
 # choice.)
 set -euo pipefail
 window_tests=$1
-work=$(mktemp -d)
-weston_pid=""
-trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "0 passed, 1 failed"
-  exit 1
-}
+source "$(dirname "$0")/desktop.sh"
+need weston
+work=$E2E_WORK
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 weston --backend=headless-backend.so --socket=pellamo --idle-time=0 >"$work/weston.log" 2>&1 &
 weston_pid=$!
+started "$weston_pid"
 for _ in $(seq 300); do
   [ -S "$XDG_RUNTIME_DIR/pellamo" ] && break
-  kill -0 "$weston_pid" 2>/dev/null || fail "weston ended: $(cat "$work/weston.log")"
+  kill -0 "$weston_pid" 2>/dev/null || e2e_fail "weston ended: $(cat "$work/weston.log")"
   sleep 0.1
 done
-[ -S "$XDG_RUNTIME_DIR/pellamo" ] || fail "weston did not start"
+[ -S "$XDG_RUNTIME_DIR/pellamo" ] || e2e_fail "weston did not start"
 
 status=0
 env -u DISPLAY WAYLAND_DISPLAY=pellamo QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
   "$window_tests" --gtest_filter=ErrorBoxTest.BelongsToItsWindowAndIsModal >"$work/test.log" 2>&1 ||
   status=$?
-grep -q '\[  PASSED  \] 1 test' "$work/test.log" || fail "$(grep -v '^\[[0-9]' "$work/test.log")"
+grep -q '\[  PASSED  \] 1 test' "$work/test.log" || e2e_fail "$(grep -v '^\[[0-9]' "$work/test.log")"
 main=$(grep -o 'xdg_toplevel@[0-9]*\.set_title("Pellamo")' "$work/test.log" | head -n1 | grep -o '@[0-9]*')
-[ -n "$main" ] || fail "no toplevel titled Pellamo"
+[ -n "$main" ] || e2e_fail "no toplevel titled Pellamo"
 grep -q "set_parent(xdg_toplevel$main)" "$work/test.log" ||
-  fail "no toplevel was given the window's toplevel $main as parent"
+  e2e_fail "no toplevel was given the window's toplevel $main as parent"
 echo "the box: $(grep -o "xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel$main)" "$work/test.log" | head -n1)"
-echo "1 passed, 0 failed"
+e2e_pass

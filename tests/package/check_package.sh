@@ -50,15 +50,14 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "./$deb" >/dev/null
 trap '$sudo apt-get remove -y -q pellamo >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/pellamo.desktop | sed 's/ %[a-zA-Z]//g')
 
-source "$here/xvfb.sh"
+source "$here/desktop.sh"
 trap 'stop_xvfb; $sudo apt-get remove -y -q pellamo >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 start_xvfb
 # A desktop session's PATH holds /usr/games; root's does not.
 (cd / && env -u QT_QPA_PLATFORM PATH="$PATH:/usr/games" $exec_line >"$work/app.log" 2>&1) &
 app=$!
-window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Pellamo$' | head -n1) ||
-  fail "no window from '$exec_line': $(cat "$work/app.log")"
-"$(system_python Xlib)" "$here/close_window.py" "$window"
+window=$(find_window 15) || fail "no window from '$exec_line': $(cat "$work/app.log")"
+close_window "$window"
 status=0
 wait $app || status=$?
 [ $status -eq 0 ] || fail "exit status $status"

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "modal_box.h"
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 
@@ -58,14 +59,12 @@ TEST(ShowException, ShowsAStopBoxTitledWithTheApplication) {
   QString title, text;
   QMessageBox::Icon icon{};
   QMessageBox::StandardButtons buttons;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    title = box->windowTitle();
-    text = box->text();
-    icon = box->icon();
-    buttons = box->standardButtons();
-    box->button(QMessageBox::Ok)->click();
+  ModalBox watcher([&](QMessageBox& box) {
+    title = box.windowTitle();
+    text = box.text();
+    icon = box.icon();
+    buttons = box.standardButtons();
+    box.button(QMessageBox::Ok)->click();
   });
   Application->HandleException(EConvertError(QStringLiteral("'abc' は整数ではありません")));
   EXPECT_EQ(title, "Pellamo");

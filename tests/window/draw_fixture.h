@@ -3,6 +3,7 @@
 #pragma once
 
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "form_fixture.h"
@@ -20,9 +21,13 @@ class DrawTest : public FormTest {
   }
 
   void Press() { Click(Form1->Button1); }
+  // A draw: a press that starts the shuffle, a press that draws. Should the
+  // first press not start it, the test ends there (an ASSERT here would only
+  // end this helper).
   void Draw() {
     Press();
-    ASSERT_TRUE(Form1->Timer1->isActive());
+    if (!Form1->Timer1->isActive())
+      throw std::runtime_error("the first press of Start/Stop did not start the shuffle");
     Press();
   }
   void Accept(const QString& maxNumber) {

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "form_fixture.h"
+#include "modal_box.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -44,9 +45,8 @@ class ErrorBoxTest : public FormTest {
   ShownBox AcceptAndRead(const QString& typed, const std::function<void()>& whileOpen = {}) {
     Form1->Edit1->setText(typed);
     ShownBox shown;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
+    ModalBox watcher([&](QMessageBox& shownBox) {
+      QMessageBox* box = &shownBox;
       shown.opened = true;
       shown.title = box->windowTitle();
       shown.text = box->text();

@@ -1,7 +1,9 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <cmath>
+#include <functional>
 
 #include "form_fixture.h"
 
@@ -12,6 +14,17 @@ namespace {
 using PictureTest = FormTest;
 
 const QColor kGreen(0, 128, 0);
+
+// Two 200 x 200 pictures agree pixel for pixel; else how many differ, and
+// where the first does.
+void ExpectSamePicture(const QImage& actual, const QImage& expected) {
+  int different = 0;
+  QPoint first(-1, -1);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (actual.pixel(x, y) != expected.pixel(x, y) && different++ == 0) first = QPoint(x, y);
+  EXPECT_EQ(different, 0) << "first at " << first.x() << "," << first.y();
+}
 
 TEST(TwoDigitLabel, PadsBelowTenWithASignedTest) {
   const std::pair<int, const char*> table[] = {{0, "00"},   {5, "05"},         {9, "09"},
@@ -54,6 +67,10 @@ TEST_F(PictureTest, BallsNeverTouchTheRightOrBottomEdge) {
   EXPECT_TRUE(reachedLastButOne);
 }
 
+// A shuffle frame draws at most this many balls, whatever the ball count
+// says (the README's rule).
+constexpr int kBallsAFrameDrawsAtMost = 5000;
+
 TEST_F(PictureTest, FrameIsItsBallsDrawnFromTheRandomValuesInOrder) {
   // Each ball takes size, X, Y and number, in that order; numbers run up to
   // the full count even where a frame draws no more than its cap of balls.
@@ -61,7 +78,7 @@ TEST_F(PictureTest, FrameIsItsBallsDrawnFromTheRandomValuesInOrder) {
     int count;
     uint32_t seed;
   };
-  const Case cases[] = {{1, 1}, {1, 31337}, {24, 77}, {kMaxBallsPerFrame + 1000, 5}};
+  const Case cases[] = {{1, 1}, {1, 31337}, {24, 77}, {6000, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     SetRandSeed(c.seed);
@@ -72,7 +89,7 @@ TEST_F(PictureTest, FrameIsItsBallsDrawnFromTheRandomValuesInOrder) {
     SetRandSeed(c.seed);
     Form1->ClearPicture();
     int highest = 0;
-    for (int ball = 0; ball < std::min(c.count, kMaxBallsPerFrame); ++ball) {
+    for (int ball = 0; ball < std::min(c.count, kBallsAFrameDrawsAtMost); ++ball) {
       const int size = Random(10) + 20;
       const int x = Random(200 - size);
       const int y = Random(200 - size);
@@ -84,9 +101,21 @@ TEST_F(PictureTest, FrameIsItsBallsDrawnFromTheRandomValuesInOrder) {
     if (c.count == 1) {
       EXPECT_EQ(highest, 1);
     }
-    if (c.count > kMaxBallsPerFrame) {
-      EXPECT_GT(highest, kMaxBallsPerFrame);
+    if (c.count > kBallsAFrameDrawsAtMost) {
+      EXPECT_GT(highest, kBallsAFrameDrawsAtMost);
     }
+  }
+}
+
+TEST_F(PictureTest, FrameTakesFourRandomValuesForEachOfAtMost5000Balls) {
+  for (const int count : {0, 1, 24, 4999, 5000, 5001, 6000, INT32_MAX}) {
+    SCOPED_TRACE(count);
+    SetRandSeed(99);
+    Form1->DrawShuffleFrame(count);
+    const int32_t next = Random(INT32_MAX);
+    SetRandSeed(99);
+    for (int i = 0; i < 4 * std::clamp(count, 0, 5000); ++i) Random(7);
+    EXPECT_EQ(Random(INT32_MAX), next);
   }
 }
 
@@ -143,13 +172,7 @@ TEST_F(PictureTest, BallIsDrawnPixelForPixelByTheRules) {
     Form1->DrawBall(c.x, c.y, c.size, c.colour, c.number);
     const QImage expected =
         BallByTheRules(c.x, c.y, c.size, ColorToRGB(c.colour), TwoDigitLabel(c.number));
-    const QImage& drawn = Form1->Image1->Bitmap();
-    int different = 0;
-    QPoint first(-1, -1);
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 200; ++x)
-        if (drawn.pixel(x, y) != expected.pixel(x, y) && different++ == 0) first = QPoint(x, y);
-    EXPECT_EQ(different, 0) << "first at " << first.x() << "," << first.y();
+    ExpectSamePicture(Form1->Image1->Bitmap(), expected);
   }
 }
 
@@ -225,6 +248,50 @@ TEST_F(PictureTest, BigNumberStandsWholeInACellOfTheBrushColour) {
     const int widerWidth = canvas.TextWidth(label);
     EXPECT_FALSE(
         InsideTheDisc(QRect(100 - widerWidth / 2, 100 - (height + 1) / 2, widerWidth, height + 1)));
+  }
+}
+
+// The picture as the window shows it: what has been painted into the
+// window's backing store, once every pending repaint has been done.
+QImage PictureOnScreen() {
+  QApplication::processEvents();
+  return Form1->screen()
+      ->grabWindow(Form1->winId(), 0, 0, 200, 200)
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(PictureTest, EveryChangeToThePictureReachesTheScreen) {
+  // Each step repaints only what the canvas says it changed; a change it
+  // fails to report would leave stale pixels on the screen.
+  TCanvas& canvas = Form1->Image1->Canvas();
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"fill", [] { Form1->ClearPicture(); }},
+      {"ellipse", [&] { canvas.Ellipse(-30, 150, 40, 230); }},
+      {"ball", [] { Form1->DrawBall(170, 171, 29, clRed, 99); }},
+      {"text overhanging its cell",
+       [&] {
+         canvas.Font.Height = 90;
+         canvas.Font.Color = clBlack;
+         canvas.TextOut(120, -20, QStringLiteral("jfWあ"));
+       }},
+      {"text off the left edge",
+       [&] {
+         canvas.Font.Height = -40;
+         canvas.TextOut(-25, 60, QStringLiteral("jj"));
+       }},
+      {"shuffle frame", [] { Form1->DrawShuffleFrame(300); }},
+      {"reveal", [] { Form1->PlayReveal(); }},
+      {"big number", [] { Form1->DrawBigNumber(75); }},
+      {"long big number", [] { Form1->DrawBigNumber(2147483647); }},
+  };
+  SetTimeScale(1000);
+  Form1->ClearPicture();
+  (void)PictureOnScreen();
+  for (const auto& [what, step] : steps) {
+    SCOPED_TRACE(what);
+    step();
+    ExpectSamePicture(PictureOnScreen(), Form1->Image1->Bitmap());
   }
 }
 

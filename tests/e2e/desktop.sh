@@ -1,0 +1,286 @@
+# Sourced by the scripts that try the program where people use it: on a
+# virtual X server, under real window managers and screen readers, under
+# Wine. Every function takes what it needs as arguments and reads nothing
+# from its caller's variables; the few that start a process leave its id in a
+# variable they name (XVFB_PID, WM_PID).
+#
+# Results    e2e_fail MESSAGE, e2e_pass, on_failure COMMAND, skip REASON,
+#            need PROGRAM...
+# Clean-up   E2E_WORK (a folder of the script's own), started PID, at_exit
+#            COMMAND
+# Waiting    wait_until SECONDS COMMAND...
+# Sessions   enter_private_session ARGS..., start_xvfb [SCREEN], stop_xvfb,
+#            start_window_manager NAME LOG, system_python MODULE
+# The window find_window SECONDS, window_origin WINDOW, client_size WINDOW,
+#            control_rect NAME, click_control WINDOW NAME, screen_pixel
+#            WINDOW X Y, count_colour WINDOW X Y W H COLOUR, snapshot WINDOW
+#            X Y W H FILE, painted WINDOW, shows_shuffle_frame WINDOW,
+#            error_box_of WINDOW, close_window WINDOW, expect_clean_exit PID
+#            SECONDS, icon_is_the_programs WINDOW WORK
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# --- Clean-up: when the script exits, the processes it said it started
+# are ended by their ids, the X server stopped and its folder removed.
+
+E2E_WORK=$(mktemp -d)
+_e2e_pids=()
+_e2e_at_exit=()
+# started PID: a process this script started, to be ended when it exits.
+started() { _e2e_pids+=("$1"); }
+# at_exit COMMAND: run (with eval) when the script exits, before the rest.
+at_exit() { _e2e_at_exit+=("$1"); }
+_e2e_end() {
+  local command pid
+  for command in "${_e2e_at_exit[@]}"; do eval "$command" || true; done
+  for pid in "${_e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  stop_xvfb
+  rm -rf "$E2E_WORK"
+}
+trap _e2e_end EXIT
+
+# --- Results: one format for every script.
+
+_e2e_on_failure=""
+# on_failure COMMAND: run (with eval) before a failure is reported, to show
+# logs that explain it.
+on_failure() { _e2e_on_failure=$1; }
+
+e2e_fail() {
+  echo "FAIL: $*"
+  if [ -n "$_e2e_on_failure" ]; then eval "$_e2e_on_failure" || true; fi
+  echo "0 passed, 1 failed"
+  exit 1
+}
+
+e2e_pass() {
+  echo "1 passed, 0 failed"
+  exit 0
+}
+
+# skip REASON: ends the test as skipped (status 77, which CTest is told
+# means skipped); in CI, where every test must run, as failed.
+skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: cannot run here, and CI runs every test: $1"
+    echo "0 passed, 1 failed"
+    exit 1
+  fi
+  echo "SKIPPED: $1"
+  exit 77
+}
+
+# need PROGRAM...: skips the test, naming them, unless every program is on
+# PATH (`bash tools/install-deps.sh --tests` installs them all).
+need() {
+  local missing=() program
+  for program in "$@"; do command -v "$program" >/dev/null || missing+=("$program"); done
+  [ ${#missing[@]} -eq 0 ] || skip "missing: ${missing[*]} (bash tools/install-deps.sh --tests installs them)"
+}
+
+# system_python MODULE: prints the first python3 on PATH that has MODULE
+# (Debian's python3-xlib and python3-pyatspi are not in other pythons).
+system_python() {
+  local candidate
+  for candidate in $(type -ap python3); do
+    "$candidate" -c "import $1" 2>/dev/null && { echo "$candidate"; return 0; }
+  done
+  echo "no python3 on PATH has the module $1" >&2
+  return 1
+}
+
+# --- Waiting: on conditions, never for a fixed time.
+
+# wait_until SECONDS COMMAND...: polls the condition until it holds or the
+# time is up; the bound is generous, the usual wait short.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+}
+
+# --- Sessions.
+
+# enter_private_session ARGS...: runs the calling script again, with ARGS,
+# in a home, configuration, cache and runtime folder and a D-Bus session bus
+# of its own, and ends with its status; inside, it returns at once. Window
+# managers, screen readers and their settings daemons then write nothing of
+# the user's and reach none of the user's programs.
+enter_private_session() {
+  [ -n "${PELLAMO_PRIVATE_SESSION:-}" ] && return 0
+  need dbus-run-session
+  local root status=0
+  root=$(mktemp -d)
+  export PELLAMO_PRIVATE_SESSION=$root HOME="$root/home" XDG_CONFIG_HOME="$root/home/.config"
+  export XDG_CACHE_HOME="$root/home/.cache" XDG_DATA_HOME="$root/home/.local/share"
+  export XDG_RUNTIME_DIR="$root/run"
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset DBUS_SESSION_BUS_ADDRESS
+  dbus-run-session -- bash "$0" "$@" || status=$?
+  rm -rf "$root"
+  exit "$status"
+}
+
+# start_xvfb [SCREEN]: starts a virtual X server on a display it picks
+# itself as free, waits until it answers, exports DISPLAY and sets XVFB_PID;
+# it is stopped when the script exits.
+start_xvfb() {
+  need Xvfb xdotool xwininfo xprop import
+  local fifo number=""
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${1:-640x480x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  # The server writes its display number once it is ready for clients.
+  read -r -t 30 number <"$fifo" || true
+  rm -f "$fifo"
+  if [ -z "$number" ]; then
+    stop_xvfb
+    e2e_fail "Xvfb did not start"
+  fi
+  export DISPLAY=":$number"
+}
+
+stop_xvfb() {
+  [ -n "${XVFB_PID:-}" ] || return 0
+  kill "$XVFB_PID" 2>/dev/null || true
+  wait "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=""
+}
+
+# start_window_manager NAME LOG: starts openbox, xfwm4, metacity, fluxbox or
+# icewm on DISPLAY, sets WM_PID and waits until it manages the screen; it is
+# ended when the script exits. Run it inside enter_private_session: the
+# managers keep settings in the home.
+start_window_manager() {
+  need "$1"
+  case "$1" in
+    openbox) openbox --config-file /dev/null >"$2" 2>&1 & ;;
+    xfwm4) xfwm4 --compositor=off --sm-client-disable >"$2" 2>&1 & ;;
+    metacity | fluxbox | icewm) "$1" >"$2" 2>&1 & ;;
+    *) e2e_fail "unknown window manager $1" ;;
+  esac
+  WM_PID=$!
+  started "$WM_PID"
+  wait_until 30 _window_manager_running || e2e_fail "$1 did not start: $(cat "$2")"
+}
+_window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# --- The window.
+
+# find_window SECONDS: prints the id of the program's visible window, titled
+# Pellamo, searching again until it is there (Wine makes and drops windows
+# as it starts).
+find_window() {
+  local window deadline=$((SECONDS + $1))
+  while [ $SECONDS -lt $deadline ]; do
+    window=$(xdotool search --onlyvisible --name '^Pellamo$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+# window_origin WINDOW: "X Y", the client area's top left corner on the
+# screen. client_size WINDOW: "WIDTH HEIGHT" of the client area.
+window_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
+}
+client_size() { xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'; }
+
+# control_rect NAME: "X Y WIDTH HEIGHT" of a control in the client area, as
+# the window lays it out.
+control_rect() {
+  case "$1" in
+    picture) echo 0 0 200 200 ;;
+    start_stop) echo 8 208 65 25 ;;
+    reset) echo 80 208 41 25 ;;
+    toggle) echo 160 208 33 25 ;;
+    accept) echo 272 208 60 25 ;;
+    list) echo 208 0 41 201 ;;
+    highest_number) echo 264 24 60 20 ;;
+    ball_count) echo 264 72 60 20 ;;
+    ball_colour) echo 264 120 60 20 ;;
+    count) echo 0 240 50 19 ;;
+    *) echo "unknown control $1" >&2; return 1 ;;
+  esac
+}
+
+# click_control WINDOW NAME: clicks the middle of the control, where the
+# window is now (some managers move it as it widens).
+click_control() {
+  local left top x y width height
+  read -r left top < <(window_origin "$1")
+  read -r x y width height < <(control_rect "$2")
+  xdotool mousemove $((left + x + width / 2)) $((top + y + height / 2)) click 1
+}
+
+# What the screen shows of the client area at (X, Y): one pixel as #RRGGBB;
+# how many pixels of a rectangle have a colour; a rectangle saved to FILE.
+screen_pixel() {
+  local left top
+  read -r left top < <(window_origin "$1")
+  import -window root -crop "1x1+$((left + $2))+$((top + $3))" -depth 8 txt:- |
+    grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+count_colour() {
+  local left top
+  read -r left top < <(window_origin "$1")
+  import -window root -crop "$4x$5+$((left + $2))+$((top + $3))" -depth 8 txt:- | grep -c "$6" || true
+}
+snapshot() {
+  local left top
+  read -r left top < <(window_origin "$1")
+  import -window root -crop "$4x$5+$((left + $2))+$((top + $3))" "$6"
+}
+
+# painted WINDOW: the window has drawn its controls (the count's panel shows
+# more than its background and frame).
+painted() {
+  local left top
+  read -r left top < <(window_origin "$1")
+  [ "$(import -window root -crop "50x19+$left+$((top + 240))" -depth 8 txt:- |
+    grep -o '#[0-9A-F]\{6\}' | sort -u | wc -l)" -gt 2 ]
+}
+
+# shows_shuffle_frame WINDOW: the picture is a shuffle frame of the default
+# colours, mostly green with red balls.
+shows_shuffle_frame() {
+  [ "$(count_colour "$1" 0 0 200 200 '#008000')" -gt 5000 ] &&
+    [ "$(count_colour "$1" 0 0 200 200 '#FF0000')" -gt 1000 ]
+}
+
+# error_box_of WINDOW: prints the id of the program's other window titled
+# Pellamo, its error box, if one is open.
+error_box_of() {
+  local box
+  box=$(xdotool search --onlyvisible --name '^Pellamo$' 2>/dev/null | grep -vx "$1" | head -n1)
+  [ -n "$box" ] && echo "$box"
+}
+error_box_closed() { ! error_box_of "$1" >/dev/null; }
+
+# close_window WINDOW: asks the window to close, as its close box does.
+close_window() { "$(system_python Xlib)" "$E2E_HERE/close_window.py" "$1"; }
+
+# expect_clean_exit PID SECONDS: waits for the program to end and fails the
+# test unless it ended with status 0.
+expect_clean_exit() {
+  wait_until "$2" _e2e_ended "$1" || e2e_fail "the program did not end after its window closed"
+  local status=0
+  wait "$1" || status=$?
+  [ "$status" -eq 0 ] || e2e_fail "exit status $status"
+}
+_e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# icon_is_the_programs WINDOW WORK: the window's icon (_NET_WM_ICON, 32 x 32)
+# is the program's picture, pixel for pixel; WORK is a folder for the
+# comparison's files.
+icon_is_the_programs() {
+  "$(system_python Xlib)" "$E2E_HERE/window_icon.py" "$1" >"$2/icon-window.txt" || return 1
+  convert "$E2E_HERE/../../res/MAINICON.xpm" -depth 8 txt:- |
+    sed -n 's/^\([0-9]*,[0-9]*\): ([^)]*) *\(#[0-9A-F]\{6\}\).*/\1 \2/p' >"$2/icon-picture.txt"
+  [ "$(wc -l <"$2/icon-picture.txt")" -eq 1024 ] && cmp -s "$2/icon-window.txt" "$2/icon-picture.txt"
+}
