@@ -1,4 +1,17 @@
 // The main window: the draw settings, the picture and the draw cycle.
+//
+// For a maintainer: the names here (TForm1, Form1, Button1 .. Button4,
+// Edit1 .. Edit3, Label1 .. Label3, Image1, ListBox1, StatusBar1, Timer1, the
+// handlers Button1Click, Timer1Timer, FormCreate and the rest, MaxNumber,
+// BallCount, BallColor) are kept on purpose, in the naming the platform
+// layer's classes follow (components after their class and a running number,
+// handlers after the component and the event): leave them as they are. What
+// this program adds of its own is marked where it stands: the guard that drops
+// presses during a draw (DrawInProgress), the check that some number is left
+// before the candidate loop (SomeCandidateCanBeNew), fitting numbers of
+// three digits and more into the disc (FitLongBigNumber), the cap on balls a
+// frame draws (kMaxBallsPerFrame), and what screen readers are told
+// (accessible descriptions and Announce).
 #pragma once
 
 #include <QLabel>

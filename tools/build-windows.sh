@@ -1,94 +1,132 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows program on this Debian machine and packs it as
-# build-windows/pellamo-VERSION-windows-x64.zip: pellamo.exe with the Qt and
-# compiler run-time DLLs, the Windows platform plugin, and the licences of
-# what it ships. Qt for Windows comes prebuilt from ../shared/toolchains/
-# (QT_MINGW_TARBALL names another); ../shared/toolchains/build-qt-mingw.sh
-# makes it anew from Debian's source where it is missing.
+# Cross-builds the Windows program on this Debian machine and packs it twice:
+# build-windows/pellamo-VERSION-windows-x64.zip (a folder to unpack and run)
+# and build-windows/pellamo-VERSION-windows-x64.msi (an installer). Both hold
+# pellamo.exe with the Qt and compiler run-time DLLs, the Windows platform
+# plugin and style, Qt's translations, and the licences and notices of all of
+# it. Two builds of one commit give the same bytes: every time stamp comes
+# from the release date in CMakeLists.txt.
+#
+# Qt for Windows comes prebuilt from ../shared/toolchains/ (QT_MINGW_TARBALL
+# names another tarball; QT_MINGW_PREFIX an unpacked prefix to reuse);
+# tools/windows/build-qt-mingw.sh makes it anew from Debian's source where it
+# is missing. PELLAMO_WINDOWS_BUILD names the build folder (default
+# build-windows). The last lines printed are "zip: PATH" and "msi: PATH".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+bash tools/install-deps.sh --windows
 
-packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n imagemagick zip xz-utils)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q
-  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+version=$(sed -n 's/^project(Pellamo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+release_date=$(sed -n 's/^set(PELLAMO_RELEASE_DATE \([0-9-]*\))/\1/p' CMakeLists.txt)
+vendor=$(sed -n 's/^set(PELLAMO_VENDOR "\(.*\)")/\1/p' CMakeLists.txt)
+if [ -z "$version" ] || [ -z "$release_date" ] || [ -z "$vendor" ]; then
+  echo "cannot read the version, its date or the vendor from CMakeLists.txt" >&2
+  exit 1
 fi
+export SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH=$(date -u -d "$release_date 12:00" +%s)
+export TZ=UTC LC_ALL=C.UTF-8
+umask 022
 
-toolchains=$(cd "$root/../shared/toolchains" && pwd)
-tarball=${QT_MINGW_TARBALL:-$toolchains/qt6.4.2-mingw64.tar.xz}
-build=$root/build-windows
-qt=$build/qt6.4.2-mingw64
+build=$(realpath -m "${PELLAMO_WINDOWS_BUILD:-$root/build-windows}")
 mkdir -p "$build"
-if [ ! -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
-  if [ ! -f "$tarball" ]; then
-    echo "No prebuilt Qt for Windows at $tarball; making it (about 13 minutes)"
-    tarball=$build/qt6.4.2-mingw64.tar.xz
-    bash "$toolchains/build-qt-mingw.sh" "$tarball"
+qt=${QT_MINGW_PREFIX:-}
+if [ -z "$qt" ]; then
+  qt=$(find "$build" -maxdepth 1 -type d -name 'qt*-mingw64' | sort | head -n1)
+fi
+if [ -z "$qt" ] || [ ! -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
+  tarball=${QT_MINGW_TARBALL:-$(find "$root/../shared/toolchains" -maxdepth 1 -name 'qt*-mingw64.tar.xz' 2>/dev/null | sort | head -n1)}
+  if [ -z "$tarball" ] || [ ! -f "$tarball" ]; then
+    echo "No prebuilt Qt for Windows; making it (about 13 minutes)"
+    tarball=$build/qt-mingw64.tar.xz
+    bash tools/windows/build-qt-mingw.sh "$tarball"
   fi
   tar -xJf "$tarball" -C "$build"
+  qt=$(find "$build" -maxdepth 1 -type d -name 'qt*-mingw64' | sort | head -n1)
+fi
+qt_version=$(sed -n 's/^set(PACKAGE_VERSION "\([0-9.]*\)")/\1/p' "$qt/lib/cmake/Qt6/Qt6ConfigVersionImpl.cmake" 2>/dev/null || true)
+if [ -z "$qt_version" ]; then
+  echo "cannot read Qt's version from $qt/lib/cmake/Qt6/Qt6ConfigVersionImpl.cmake" >&2
+  exit 1
 fi
 
+# A clean build each time: nothing made before (by another date or path)
+# reaches the program.
+rm -rf "$build/cmake"
 cmake -S . -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchains/toolchain-mingw64.cmake" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/tools/windows/toolchain-mingw64.cmake" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$(dirname "$(dirname "$(find /usr/lib -path '*/cmake/Qt6/Qt6Config.cmake' | head -n1)")")" \
   -DPELLAMO_TESTS=OFF -DPELLAMO_BENCH=OFF >/dev/null
 cmake --build "$build/cmake" -j2 --target pellamo
 
-version=$(sed -n 's/^project(Pellamo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=pellamo-$version-windows-x64
 stage=$build/stage/Pellamo
 rm -rf "$build/stage"
-mkdir -p "$stage/platforms" "$stage/styles"
-runtime=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations" "$stage/qt-build"
 cp "$build/cmake/pellamo.exe" "$stage/"
 cp "$qt/bin/Qt6Core.dll" "$qt/bin/Qt6Gui.dll" "$qt/bin/Qt6Widgets.dll" "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
-cp "$runtime/libstdc++-6.dll" "$runtime/libgcc_s_seh-1.dll" \
-  /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
-find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+# The compiler's run-time DLLs, where the compiler itself finds them.
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+  found=$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")
+  [ -f "$found" ] || { echo "the compiler does not find $dll" >&2; exit 1; }
+  cp "$found" "$stage/"
+done
+# Nothing a program does not need at run time: no symbol tables.
+find "$stage" -name '*.exe' -o -name '*.dll' | sort | xargs x86_64-w64-mingw32-strip --strip-all
 # Qt's own words in the user's language: the program loads them from here.
-mkdir -p "$stage/translations"
 translations=$(dirname "$(dpkg -L qt6-translations-l10n | grep '/qtbase_ja\.qm$')")
 cp "$translations"/qtbase_*.qm "$stage/translations/"
+# How Qt was built, for anyone who wants to build it again and relink.
+cp tools/windows/build-qt-mingw.sh tools/windows/toolchain-mingw64.cmake "$stage/qt-build/"
 
+gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpversion)
+mingw_version=$(dpkg-query -W -f='${Version}' mingw-w64-common)
+translations_version=$(dpkg-query -W -f='${Version}' qt6-translations-l10n)
 {
   cat <<TEXT
 Pellamo $version for 64-bit Windows
 ===================================
 
-Unpack this folder anywhere and run pellamo.exe; nothing needs installing.
+Pellamo needs 64-bit Windows 10 (version 1703 or later) or Windows 11.
+Install it with pellamo-$version-windows-x64.msi, or unpack the zip anywhere
+and run Pellamo\\pellamo.exe.
 
 What this folder holds, and under which licences:
 
-- pellamo.exe: Pellamo, under the MIT licence (below).
+- pellamo.exe: Pellamo $version, under the MIT licence (below).
 - Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/qwindows.dll,
-  styles/qwindowsvistastyle.dll: Qt 6.4.2, under the GNU Lesser General Public
-  License version 3 (below, with the GNU General Public License version 3 it
-  builds on). They are unmodified builds of Debian's source package qt6-base,
-  version 6.4.2+dfsg-10, available from Debian's archive (source package
-  qt6-base) and from the Qt Project. You may replace these DLLs with your own
-  build of Qt 6.4 for 64-bit Windows (MinGW).
-- libstdc++-6.dll, libgcc_s_seh-1.dll: the GCC 12 run-time libraries, under
-  the GNU General Public License version 3 with the GCC Runtime Library
-  Exception version 3.1 (below).
-- libwinpthread-1.dll: the MinGW-w64 threads library, under the MIT licence
-  (its notice below).
+  styles/qwindowsvistastyle.dll: Qt $qt_version (qtbase), under the GNU Lesser
+  General Public License version 3 (below, with the GNU General Public
+  License version 3 it builds on). They are built from the upstream source
+  qtbase-everywhere-src-$qt_version as Debian ships it in its source package
+  qt6-base 6.4.2+dfsg-10 (the file qt6-base_6.4.2+dfsg.orig.tar.xz, which
+  Debian's archive and its mirrors keep); Debian's own patches are not
+  applied. They were cross-compiled with Debian 12's mingw-w64 GCC
+  $gcc_version (posix threads) as shared libraries, Release, with these
+  options: the shipped qt-build/build-qt-mingw.sh (also tools/windows/ in
+  Pellamo's source) is the script that fetches that source and builds it,
+  with every option it passes to Qt's CMake; in short OpenGL, Vulkan,
+  DirectWrite, Direct2D, FreeType, libjpeg, tablet events, SQL, network,
+  D-Bus, print support, XML, concurrent and testlib are off, and zlib, PCRE2,
+  HarfBuzz, libpng and double-conversion are Qt's bundled copies. To use your
+  own build of Qt $qt_version, build it so and put its DLLs in place of
+  these; pellamo.exe links to them dynamically.
 - translations/qtbase_*.qm: Qt's translations of its own words, from Debian's
-  package qt6-translations-l10n (source package qt6-translations, version
-  $(dpkg-query -W -f='${Version}' qt6-translations-l10n)), under the same
-  licences as Qt.
+  package qt6-translations-l10n $translations_version, under the same licences
+  as Qt.
+- libstdc++-6.dll, libgcc_s_seh-1.dll: the GCC $gcc_version run-time libraries,
+  under the GNU General Public License version 3 with the GCC Runtime Library
+  Exception version 3.1 (below).
+- libwinpthread-1.dll: the MinGW-w64 threads library (Debian's mingw-w64
+  $mingw_version), under the MIT licence (its notice below, with the other
+  MinGW-w64 notices).
+- Third-party code that Qt bundles and that is compiled into the Qt DLLs
+  above: each component, with what it is used for and its licence, at the
+  end of this file.
 
 TEXT
   printf '\n==== Pellamo: MIT licence ====\n\n'
@@ -102,8 +140,19 @@ TEXT
   cat /usr/share/common-licenses/LGPL-3
   printf '\n==== GNU General Public License, version 3 ====\n\n'
   cat /usr/share/common-licenses/GPL-3
+  printf '\n==== Third-party code compiled into the Qt DLLs ====\n\n'
+  cat packaging/windows/qt-third-party-notices.txt
 } | sed 's/$/\r/' >"$stage/LICENSES.txt"
 
+# Every file with the release's time and plain permissions, listed in a
+# fixed order, with no owners or other extra fields: the same zip each time.
+find "$build/stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+find "$build/stage" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
 rm -f "$build/$name.zip"
-(cd "$build/stage" && zip -q -r -9 "$build/$name.zip" Pellamo)
-ls -l "$build/$name.zip" | awk '{print $5, $NF}'
+(cd "$build/stage" && find Pellamo -type f | sort | zip -q -X -D -9 "$build/$name.zip" -@)
+
+# The installer, from the same folder.
+bash tools/windows/make-msi.sh "$build/stage" "$version" "$build/$name.msi" >/dev/null
+
+echo "zip: $build/$name.zip"
+echo "msi: $build/$name.msi"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and running the program need,
-# with --tests also those every test needs, with --bench also those the
-# footprint benchmark needs; skips those already present.
+# Installs the Debian packages that building and running the program need;
+# with --tests also those every test needs, with --bench those the footprint
+# benchmark needs, with --windows those the Windows cross-build needs. Skips
+# what is already there; installs through sudo when not root.
 set -euo pipefail
 
 packages=(
@@ -11,31 +12,45 @@ packages=(
   fonts-ipafont-gothic qt6-translations-l10n
   dpkg-dev file
 )
-if [ "${1:-}" = --bench ]; then
-  packages+=(xvfb xdotool x11-utils)
-fi
-if [ "${1:-}" = --tests ]; then
-  packages+=(
-    clang libclang-rt-14-dev
-    xvfb xdotool x11-utils imagemagick python3 python3-xlib
-    dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-    openbox xfwm4 metacity fluxbox icewm wmctrl orca speech-dispatcher speech-dispatcher-espeak-ng libao4
-    desktop-file-utils lintian appstream groff-base groff
-    wine wine64 xclip unzip
-    weston qt6-wayland
-  )
-fi
+case "${1:-}" in
+  --tests)
+    packages+=(
+      clang
+      xvfb xdotool x11-utils imagemagick python3 python3-xlib procps
+      dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+      openbox xfwm4 metacity fluxbox icewm wmctrl
+      orca speech-dispatcher speech-dispatcher-espeak-ng libao4
+      desktop-file-utils lintian appstream groff-base groff
+      wine wine64 xclip unzip
+      weston qt6-wayland
+    )
+    ;;
+  --bench) packages+=(xvfb xdotool x11-utils) ;;
+  --windows)
+    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools
+      imagemagick zip xz-utils wixl msitools python3-olefile)
+    ;;
+  "") ;;
+  *) echo "usage: $0 [--tests | --bench | --windows]" >&2; exit 2 ;;
+esac
 
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+updated=""
+install() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  [ -n "$updated" ] || { $sudo apt-get update -q; updated=1; }
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+install "${packages[@]}"
+# The fuzzer's run-time comes with the clang that Debian ships.
+if [ "${1:-}" = --tests ]; then
+  install "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+fi

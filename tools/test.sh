@@ -2,35 +2,71 @@
 # Builds and runs every test: once in a normal build, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then fuzzes StrToInt for a
 # bounded time, checks the Debian package, and cross-builds the Windows
-# program and tries it under Wine. The window tests run headless; the
+# program twice (the two must be the same bytes) and tries its zip and its
+# installer under Wine. The window tests run headless; the
 # end-to-end tests open the real program under Xvfb. FUZZ_SECONDS sets the
-# fuzzing time (default 45).
+# fuzzing time (default 45). Each stage says its name when it starts and how
+# long it took when it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh --tests
+
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "=== $name"
+  "$@"
+  echo "=== $name: done in $((SECONDS - start)) s"
+}
 
 run_suite() {
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j2
-  ctest --test-dir "$dir" --output-on-failure -j2
+  # Every test has its own time limit; this one catches any left without.
+  ctest --test-dir "$dir" --output-on-failure -j2 --timeout 900
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fuzz() {
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPELLAMO_FUZZ=ON \
+    -DPELLAMO_TESTS=OFF -DPELLAMO_BENCH=OFF -DPELLAMO_FUZZ_SECONDS="${FUZZ_SECONDS:-45}" >/dev/null
+  cmake --build build-fuzz -j2 --target strtoint_fuzz
+  ctest --test-dir build-fuzz --output-on-failure --timeout 900
+}
 
+windows() {
+  local output zip msi first again file
+  output=$(bash tools/build-windows.sh)
+  zip=$(sed -n 's/^zip: //p' <<<"$output")
+  msi=$(sed -n 's/^msi: //p' <<<"$output")
+  first=$(dirname "$zip")
+  # The same commit built again in another folder (reusing the cross-built
+  # Qt) gives the same bytes.
+  again=$(mktemp -d)
+  PELLAMO_WINDOWS_BUILD="$again" \
+    QT_MINGW_PREFIX="$(find "$first" -maxdepth 1 -type d -name 'qt*-mingw64' | head -n1)" \
+    bash tools/build-windows.sh >/dev/null
+  for file in cmake/pellamo.exe "$(basename "$zip")" "$(basename "$msi")"; do
+    if ! cmp -s "$first/$file" "$again/$file"; then
+      echo "FAIL: two builds differ in $file"
+      sha256sum "$first/$file" "$again/$file"
+      return 1
+    fi
+    echo "reproducible: $(sha256sum "$first/$file" | cut -d' ' -f1)  $file"
+  done
+  rm -rf "$again"
+  bash tests/windows/wine_test.sh "$zip"
+  bash tests/windows/msi_test.sh "$msi" "$zip"
+}
+
+stage "packages" bash tools/install-deps.sh --tests
+stage "normal build and tests" run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Qt and fontconfig keep caches for the life of the process; they are not
 # leaks of ours.
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPELLAMO_SANITIZE=ON -DPELLAMO_BENCH=OFF
-
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPELLAMO_FUZZ=ON \
-  -DPELLAMO_TESTS=OFF -DPELLAMO_BENCH=OFF -DPELLAMO_FUZZ_SECONDS="${FUZZ_SECONDS:-45}" >/dev/null
-cmake --build build-fuzz -j2 --target strtoint_fuzz
-ctest --test-dir build-fuzz --output-on-failure
-
-bash tests/package/check_package.sh
-
-zip=$(bash tools/build-windows.sh | tail -n1 | awk '{print $2}')
-bash tests/windows/wine_test.sh "$zip"
+stage "sanitizer build and tests" run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug \
+  -DPELLAMO_SANITIZE=ON -DPELLAMO_BENCH=OFF
+stage "fuzzing StrToInt" fuzz
+stage "Debian package" bash tests/package/check_package.sh
+stage "Windows build, twice, and under Wine" windows

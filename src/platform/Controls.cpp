@@ -20,13 +20,7 @@ namespace {
 // What Announce shows: a label that takes no room and no input.
 class TAnnouncement : public QLabel {
  public:
-  explicit TAnnouncement(QWidget* window) : QLabel(window) {
-    setObjectName("Announcement");
-    setTextFormat(Qt::PlainText);
-    setGeometry(0, 0, 0, 0);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-  }
+  explicit TAnnouncement(QWidget* window);
 };
 }  // namespace
 
@@ -41,23 +35,39 @@ void Announce(QWidget* window, const QString& text) {
   announcement->show();
 }
 
-QAccessibleInterface* PlatformAccessibility(const QString&, QObject* object) {
+namespace {
+// How screen readers see the controls here: the picture as a graphic (its
+// description says what it shows), the status bar as one, so that a screen
+// reader's command to read it finds it, and announcements as notifications.
+QAccessibleInterface* ControlAccessibility(const QString&, QObject* object) {
   if (auto* announcement = dynamic_cast<TAnnouncement*>(object))
     return new QAccessibleWidget(announcement, QAccessible::Notification);
-  // A form is a frame with a title, so that screen readers find the window.
-  if (auto* form = dynamic_cast<TForm*>(object))
-    return new QAccessibleWidget(form, QAccessible::Window);
-  // Screen readers see the picture as a graphic; its description says what it
-  // shows.
   if (auto* image = dynamic_cast<TImage*>(object))
     return new QAccessibleWidget(image, QAccessible::Graphic);
-  // A status bar, so that a screen reader's command to read it finds it.
   if (auto* bar = dynamic_cast<TStatusBar*>(object))
     return new QAccessibleWidget(bar, QAccessible::StatusBar);
   return nullptr;
 }
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {}
+// Installed with the first control that needs it.
+void InstallControlAccessibility() {
+  static const bool installed = (QAccessible::installFactory(ControlAccessibility), true);
+  (void)installed;
+}
+
+TAnnouncement::TAnnouncement(QWidget* window) : QLabel(window) {
+  InstallControlAccessibility();
+  setObjectName("Announcement");
+  setTextFormat(Qt::PlainText);
+  setGeometry(0, 0, 0, 0);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+}
+}  // namespace
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+  InstallControlAccessibility();
+}
 
 TImage::~TImage() = default;
 
@@ -79,6 +89,7 @@ void TImage::paintEvent(QPaintEvent* event) {
 
 TStatusBar::TStatusBar(QWidget* parent, int height, const std::vector<int>& panelWidths)
     : QWidget(parent) {
+  InstallControlAccessibility();
   // Setting every field marks the font as chosen here, so the window's own
   // font does not reach the bar.
   QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

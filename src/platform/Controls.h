@@ -14,10 +14,6 @@
 
 namespace platform {
 
-// How screen readers see the platform's forms and controls; the application
-// installs it.
-QAccessibleInterface* PlatformAccessibility(const QString& className, QObject* object);
-
 // Shows a bitmap that is created at the control's size the first time
 // something draws on it. Until then the control shows its parent's background.
 class TImage : public QWidget {

@@ -1,5 +1,6 @@
 #include "platform/Forms.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontMetrics>
@@ -22,7 +23,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/Controls.h"
 #include "platform/Graphics.h"
 
 namespace platform {
@@ -193,10 +193,19 @@ void DisplayGuard::ReleaseDisplayGuard() {
     qt_message_output(held.type, QMessageLogContext(), held.message);
 }
 
+namespace {
+// A form is a frame with a title, so that screen readers find the window.
+QAccessibleInterface* FormAccessibility(const QString&, QObject* object) {
+  if (auto* form = dynamic_cast<TForm*>(object))
+    return new QAccessibleWidget(form, QAccessible::Window);
+  return nullptr;
+}
+}  // namespace
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   ReleaseDisplayGuard();
   Application = this;
-  static const bool accessibility = (QAccessible::installFactory(PlatformAccessibility), true);
+  static const bool accessibility = (QAccessible::installFactory(FormAccessibility), true);
   (void)accessibility;
 }
 
@@ -208,12 +217,12 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
   // Where the window's face is missing, a Japanese face the system ships.
 #ifdef Q_OS_WIN
-  // Japanese Windows has the face itself; every Windows since 8 ships Meiryo
-  // and Yu Gothic with its Japanese support, Vista and 7 Meiryo.
+  // Japanese Windows has the face itself; elsewhere which Japanese faces are
+  // there depends on the edition and the optional fonts installed.
   QFont::insertSubstitutions(
       kDefaultFontName,
       {QStringLiteral("Meiryo UI"), QStringLiteral("Meiryo"), QStringLiteral("Yu Gothic UI"),
-       QStringLiteral("MS UI Gothic"), QStringLiteral("IPAPGothic")});
+       QStringLiteral("MS UI Gothic"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")});
 #else
   QFont::insertSubstitutions(kDefaultFontName,
                              {QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"),

@@ -10,7 +10,7 @@
 #            COMMAND
 # Waiting    wait_until SECONDS COMMAND...
 # Sessions   enter_private_session ARGS..., start_xvfb [SCREEN], stop_xvfb,
-#            start_window_manager NAME LOG, system_python MODULE
+#            start_window_manager NAME LOG, start_wine, system_python MODULE
 # The window find_window SECONDS, window_origin WINDOW, client_size WINDOW,
 #            control_rect NAME, click_control WINDOW NAME, screen_pixel
 #            WINDOW X Y, count_colour WINDOW X Y W H COLOUR, snapshot WINDOW
@@ -168,6 +168,22 @@ start_window_manager() {
   wait_until 30 _window_manager_running || e2e_fail "$1 did not start: $(cat "$2")"
 }
 _window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# start_wine: a Wine of the script's own (its prefix in E2E_WORK, 64-bit,
+# quiet, with no offers to install .NET or a browser engine) on a new Xvfb
+# with openbox; Wine's server, and with it every Windows program, ends when
+# the script exits. Run it inside enter_private_session.
+start_wine() {
+  need wine wineboot wineserver
+  export WINEPREFIX="$E2E_WORK/prefix" WINEARCH=win64 WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree=;mshtml="
+  at_exit 'wineserver -k 2>/dev/null'
+  start_xvfb 1024x768x24
+  start_window_manager openbox "$E2E_WORK/wm.log"
+  wineboot --init >"$E2E_WORK/wineboot.log" 2>&1 ||
+    e2e_fail "wineboot: $(tail -n 5 "$E2E_WORK/wineboot.log")"
+  wineserver -w
+}
 
 # --- The window.
 

@@ -182,11 +182,13 @@ TEST(LoadQtTranslation, PutsQtsOwnWordsInTheLocalesLanguage) {
 TEST(LoadQtTranslation, StartsInTheDesktopsLanguage) {
   const QLocale::Language language = QLocale::system().language();
   if (language == QLocale::Japanese)
-    EXPECT_TRUE(UndoCaption().startsWith(QStringLiteral("元に戻す"))) << UndoCaption().toStdString();
+    EXPECT_TRUE(UndoCaption().startsWith(QStringLiteral("元に戻す")))
+        << UndoCaption().toStdString();
   else if (language == QLocale::C || language == QLocale::English)
     EXPECT_TRUE(UndoCaption().startsWith(QStringLiteral("&Undo"))) << UndoCaption().toStdString();
   else
-    GTEST_SKIP() << "the desktop's language is " << QLocale::languageToString(language).toStdString();
+    GTEST_SKIP() << "the desktop's language is "
+                 << QLocale::languageToString(language).toStdString();
 }
 
 }  // namespace

@@ -7,25 +7,15 @@
 set -euo pipefail
 zip=$(realpath "$1")
 source "$(dirname "$0")/../e2e/desktop.sh"
-need wine wineboot wineserver unzip xclip
+need unzip xclip
 # openbox and Wine keep settings in the home: a private one.
 enter_private_session "$@"
 work=$E2E_WORK
-# Ends Wine's server for this prefix, and with it every program it runs.
-at_exit 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null'
 on_failure 'cat "$work/app.log"'
-
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
-# No offers to install .NET or a browser engine into the new prefix.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
 unzip -q "$zip" -d "$work/unpacked"
 exe=$(find "$work/unpacked" -name pellamo.exe | head -n1)
 [ -n "$exe" ] || e2e_fail "no pellamo.exe in the zip"
-
-start_xvfb 1024x768x24
-start_window_manager openbox "$work/wm.log"
-wineboot --init >"$work/wineboot.log" 2>&1 || e2e_fail "wineboot: $(tail -n 5 "$work/wineboot.log")"
-wineserver -w
+start_wine
 
 (cd "$(dirname "$exe")" && exec wine "$exe") >"$work/app.log" 2>&1 &
 app=$!
