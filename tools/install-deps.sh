@@ -21,7 +21,7 @@ case "${1:-}" in
       openbox xfwm4 metacity fluxbox icewm wmctrl
       orca speech-dispatcher speech-dispatcher-espeak-ng libao4
       desktop-file-utils lintian appstream groff-base groff
-      wine wine64 xclip unzip
+      wine wine64 xclip unzip python3-pefile
       weston qt6-wayland
     )
     ;;

@@ -128,26 +128,48 @@ enter_private_session() {
 # itself as free, waits until it answers, exports DISPLAY and sets XVFB_PID;
 # it is stopped when the script exits.
 start_xvfb() {
-  need Xvfb xdotool xwininfo xprop import
-  local fifo number=""
+  need Xvfb xdotool xwininfo xprop import flock
+  local attempt
+  for attempt in 1 2 3; do
+    _e2e_start_xvfb "${1:-640x480x24}" && return 0
+    stop_xvfb
+  done
+  e2e_fail "Xvfb did not start, or its display did not answer, three times"
+}
+# A server that starts while another exits on the same display number can
+# lose its socket to the other's clean-up: ours start and stop one at a time,
+# and a display that does not answer (another program's server took its
+# socket) is given up for another.
+_e2e_start_xvfb() {
+  local fifo number="" lock
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${1:-640x480x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  exec {lock}>"${TMPDIR:-/tmp}/pellamo-xvfb.lock"
+  flock -w 60 "$lock" || true
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$fifo" {lock}>&- >/dev/null 2>&1 &
   XVFB_PID=$!
   # The server writes its display number once it is ready for clients.
   read -r -t 30 number <"$fifo" || true
   rm -f "$fifo"
-  if [ -z "$number" ]; then
-    stop_xvfb
-    e2e_fail "Xvfb did not start"
-  fi
+  flock -u "$lock"
+  exec {lock}>&-
+  [ -n "$number" ] || return 1
   export DISPLAY=":$number"
+  wait_until 10 _e2e_display_answers
 }
+_e2e_display_answers() { xprop -root >/dev/null 2>&1; }
 
 stop_xvfb() {
   [ -n "${XVFB_PID:-}" ] || return 0
+  local lock
+  # A server removes its display's socket as it exits; one starting on the
+  # same number meanwhile would lose its socket. So this waits its turn too.
+  exec {lock}>"${TMPDIR:-/tmp}/pellamo-xvfb.lock"
+  flock -w 60 "$lock" || true
   kill "$XVFB_PID" 2>/dev/null || true
   wait "$XVFB_PID" 2>/dev/null || true
+  flock -u "$lock"
+  exec {lock}>&-
   XVFB_PID=""
 }
 

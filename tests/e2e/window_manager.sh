@@ -11,7 +11,7 @@ set -euo pipefail
 program=$1
 manager=$2
 source "$(dirname "$0")/desktop.sh"
-need wmctrl
+need wmctrl xclip
 enter_private_session "$@"
 work=$E2E_WORK
 on_failure 'echo "under $manager; the program said:"; cat "$work/app.log"'
@@ -144,6 +144,25 @@ click toggle
 xdotool key Return  # the box has the focus
 wait_until 20 error_box_closed "$window" || e2e_fail "the box did not close"
 is_width "$wide" || e2e_fail "the window took a click while the box was open"
+
+# Boxes for texts that would not fit stand within the screen, framed, with
+# their OK button in sight: a word too long to wrap, a hundred line
+# separators.
+for hostile in "$(printf '9%.0s' $(seq 450))" "a$(printf '\u2028%.0s' $(seq 100))b"; do
+  printf '%s' "$hostile" | xclip -selection clipboard -i
+  click highest_number
+  xdotool key ctrl+a ctrl+v
+  click accept
+  wait_until 20 box_opened || e2e_fail "no error box for a text of ${#hostile} characters"
+  read -r x y < <(window_origin "$box")
+  read -r w h < <(client_size "$box")
+  read -r fl fr ft fb < <(xprop -id "$box" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  [ $((x - fl)) -ge 0 ] && [ $((y - ft)) -ge 0 ] && [ $((x + w + fr)) -le 1024 ] &&
+    [ $((y + h + fb)) -le 768 ] || e2e_fail "the box for ${#hostile} characters runs off the screen: $w x $h at $x,$y"
+  echo "the box for a text of ${#hostile} characters: $w x $h at $x,$y, within the screen"
+  xdotool key Return
+  wait_until 20 error_box_closed "$window" || e2e_fail "the box did not close"
+done
 
 close_window "$window"
 expect_clean_exit "$app" 20

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -155,6 +157,32 @@ TEST(ColorToRGB, MapsPlainSystemAndOversizedValues) {
   EXPECT_EQ(ColorToRGB(INT32_MIN), palette.color(QPalette::Active, QPalette::Button));
   EXPECT_EQ(ColorToRGB(0x01FF0000), QColor(0, 0, 255));
   EXPECT_EQ(ColorToRGB(INT32_MAX), QColor(255, 255, 255));
+}
+
+TEST(ColorToRGB, NegativeValuesPickTheDesktopsColourByTheirLowByte) {
+  // The indices the README names, with the desktop colour each stands for.
+  const QPalette palette = QGuiApplication::palette();
+  struct Row {
+    uint32_t value;
+    QColor expected;
+  };
+  const QColor kNone(0, 0, 0);
+  const Row rows[] = {
+      {0x80000005, palette.color(QPalette::Active, QPalette::Base)},          // window
+      {0x80000008, palette.color(QPalette::Active, QPalette::WindowText)},    // window text
+      {0x8000000D, palette.color(QPalette::Active, QPalette::Highlight)},     // selection
+      {0x8000000E, palette.color(QPalette::Active, QPalette::HighlightedText)},
+      {0x8000000F, palette.color(QPalette::Active, QPalette::Button)},        // button face
+      {0x80000012, palette.color(QPalette::Active, QPalette::ButtonText)},    // button text
+      {0xFFFFFF0F, palette.color(QPalette::Active, QPalette::Button)},        // any high bits
+      {0x80000019, kNone},                                                     // 25: no colour
+      {0x8000001F, kNone},                                                     // 31: no colour
+      {0xFFFFFFFF, kNone},                                                     // 255: no colour
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    EXPECT_EQ(ColorToRGB(std::bit_cast<TColor>(row.value)), row.expected);
+  }
 }
 
 }  // namespace
