@@ -29,10 +29,20 @@ _e2e_at_exit=()
 started() { _e2e_pids+=("$1"); }
 # at_exit COMMAND: run (with eval) when the script exits, before the rest.
 at_exit() { _e2e_at_exit+=("$1"); }
+# Whether PID is still a process this script started: one that has ended
+# may have left its number to another program's process.
+_e2e_ours() { [ "$(ps -o ppid= -p "$1" 2>/dev/null | tr -d ' ')" = "$$" ]; }
 _e2e_end() {
   local command pid
   for command in "${_e2e_at_exit[@]}"; do eval "$command" || true; done
-  for pid in "${_e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${_e2e_pids[@]}"; do { _e2e_ours "$pid" && kill "$pid"; } 2>/dev/null || true; done
+  # Some (Orca) take their time, or ignore the request: after five seconds
+  # they are ended for good.
+  local deadline=$((SECONDS + 5))
+  for pid in "${_e2e_pids[@]}"; do
+    while _e2e_ours "$pid" && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+    { _e2e_ours "$pid" && kill -KILL "$pid"; } 2>/dev/null || true
+  done
   stop_xvfb
   rm -rf "$E2E_WORK"
 }
@@ -136,24 +146,32 @@ start_xvfb() {
   done
   e2e_fail "Xvfb did not start, or its display did not answer, three times"
 }
-# A server that starts while another exits on the same display number can
-# lose its socket to the other's clean-up: ours start and stop one at a time,
-# and a display that does not answer (another program's server took its
-# socket) is given up for another.
+# Xvfb left to find a free display itself tries each number from 0 up, and
+# in trying a taken one it can remove that server's socket. So the number is
+# picked here, among those with no server's lock or socket, one server at a
+# time (a lock of our own, held until the new server is ready); a display
+# that does not answer all the same is given up for another.
 _e2e_start_xvfb() {
-  local fifo number="" lock
+  local fifo number="" lock display
   fifo=$(mktemp -u)
   mkfifo "$fifo"
   exec {lock}>"${TMPDIR:-/tmp}/pellamo-xvfb.lock"
   flock -w 60 "$lock" || true
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$fifo" {lock}>&- >/dev/null 2>&1 &
+  for display in $(seq 20 299); do
+    [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] || break
+  done
+  # -noreset: a server resets when its last client leaves, and a client
+  # that connects meanwhile (a window manager right after the check below)
+  # finds no display.
+  Xvfb ":$display" -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$fifo" {lock}>&- \
+    >/dev/null 2>&1 &
   XVFB_PID=$!
   # The server writes its display number once it is ready for clients.
   read -r -t 30 number <"$fifo" || true
   rm -f "$fifo"
   flock -u "$lock"
   exec {lock}>&-
-  [ -n "$number" ] || return 1
+  [ "$number" = "$display" ] || return 1
   export DISPLAY=":$number"
   wait_until 10 _e2e_display_answers
 }
@@ -166,8 +184,10 @@ stop_xvfb() {
   # same number meanwhile would lose its socket. So this waits its turn too.
   exec {lock}>"${TMPDIR:-/tmp}/pellamo-xvfb.lock"
   flock -w 60 "$lock" || true
-  kill "$XVFB_PID" 2>/dev/null || true
-  wait "$XVFB_PID" 2>/dev/null || true
+  if _e2e_ours "$XVFB_PID"; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
   flock -u "$lock"
   exec {lock}>&-
   XVFB_PID=""
@@ -182,7 +202,14 @@ start_window_manager() {
   case "$1" in
     openbox) openbox --config-file /dev/null >"$2" 2>&1 & ;;
     xfwm4) xfwm4 --compositor=off --sm-client-disable >"$2" 2>&1 & ;;
-    metacity | fluxbox | icewm) "$1" >"$2" 2>&1 & ;;
+    # fluxbox would otherwise set the background with fbsetbg, which, with
+    # no wallpaper setter installed, opens a message box over the screen.
+    fluxbox)
+      mkdir -p "$HOME/.fluxbox"
+      echo "background: none" >"$HOME/.fluxbox/overlay"
+      fluxbox >"$2" 2>&1 &
+      ;;
+    metacity | icewm) "$1" >"$2" 2>&1 & ;;
     *) e2e_fail "unknown window manager $1" ;;
   esac
   WM_PID=$!

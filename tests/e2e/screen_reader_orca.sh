@@ -17,8 +17,13 @@ enter_private_session "$@"
 unset QT_QPA_PLATFORM NO_AT_BRIDGE
 work=$E2E_WORK
 # speech-dispatcher is started by Orca and records its process in the
-# private runtime folder.
-at_exit 'kill "$(cat "$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid")" 2>/dev/null'
+# private runtime folder; it is ended if that process is still it.
+end_speech_dispatcher() {
+  local pid
+  pid=$(cat "$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid" 2>/dev/null) || return 0
+  [ "$(ps -o comm= -p "$pid" 2>/dev/null)" = speech-dispatch ] && kill "$pid"
+}
+at_exit end_speech_dispatcher
 log="$work/orca.log"
 on_failure 'echo "--- what Orca said:"; grep -a "SPEECH OUTPUT" "$log"; echo "--- the program:"; cat "$work/app.log"'
 

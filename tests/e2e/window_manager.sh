@@ -26,9 +26,12 @@ framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='; }
 wait_until 20 framed || e2e_fail "the window was never framed"
 
 width() { client_size "$window" | cut -d' ' -f1; }
+# Clicks a control once the window has the focus (fluxbox takes a click on a
+# window without it as the focusing one) and shows its controls again (after
+# a minimise or shade, a click can come before the window is back).
 click() {
-  # fluxbox takes a click on a window without the focus as the focusing one.
-  [ "$manager" != fluxbox ] || xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  wait_until 10 painted "$window" || true
   click_control "$window" "$1"
 }
 frame=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //')
@@ -140,7 +143,7 @@ echo "error box centre $bx,$by; window centre $wx,$wy"
 [ $((bx - wx)) -ge -10 ] && [ $((bx - wx)) -le 10 ] && [ $((wy - by)) -ge -10 ] &&
   [ $((wy - by)) -le 40 ] || e2e_fail "the box is not over the window"
 # The window takes no input while the box is open: the toggle does nothing.
-click toggle
+click_control "$window" toggle
 xdotool key Return  # the box has the focus
 wait_until 20 error_box_closed "$window" || e2e_fail "the box did not close"
 is_width "$wide" || e2e_fail "the window took a click while the box was open"
