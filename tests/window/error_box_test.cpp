@@ -178,6 +178,8 @@ TEST_F(ErrorBoxTest, HostileTextIsShownWholeOrInDetailsReadingLeftToRightWithinT
       {"embedding", QStringLiteral("\u202Bשלום\u202C")},
       {"stray closer", QStringLiteral("\u2069\u202Eabc")},
       {"unclosed isolate", QStringLiteral("\u2067abc")},
+      {"left-to-right embedding and override", QStringLiteral("\u202Aשל\u202Dום\u202C")},
+      {"left-to-right and first-strong isolates", QStringLiteral("\u2066שלום\u2069\u2068abc")},
       {"Hebrew on two lines", QStringLiteral("שלום\nעולם")},
       // Line breaks of every kind the label honours.
       {"12 lines", QString("1\n").repeated(11) + "2"},
