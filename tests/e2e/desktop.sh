@@ -200,7 +200,12 @@ stop_xvfb() {
 start_window_manager() {
   need "$1"
   case "$1" in
-    openbox) openbox --config-file /dev/null >"$2" 2>&1 & ;;
+    # An empty configuration: openbox's defaults, no key bindings, and no
+    # message box about a configuration it cannot read.
+    openbox)
+      echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$E2E_WORK/openbox-rc.xml"
+      openbox --config-file "$E2E_WORK/openbox-rc.xml" >"$2" 2>&1 &
+      ;;
     xfwm4) xfwm4 --compositor=off --sm-client-disable >"$2" 2>&1 & ;;
     # fluxbox would otherwise set the background with fbsetbg, which, with
     # no wallpaper setter installed, opens a message box over the screen.
