@@ -25,7 +25,7 @@ case "${1:-}" in
       weston qt6-wayland
     )
     ;;
-  --bench) packages+=(xvfb xdotool x11-utils) ;;
+  --bench) packages+=(xvfb xdotool x11-utils imagemagick) ;;
   --windows)
     packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools
       imagemagick zip xz-utils wixl msitools python3-olefile)
