@@ -17,13 +17,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 bash tools/install-deps.sh --windows
 
-version=$(sed -n 's/^project(Pellamo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-release_date=$(sed -n 's/^set(PELLAMO_RELEASE_DATE \([0-9-]*\))/\1/p' CMakeLists.txt)
-vendor=$(sed -n 's/^set(PELLAMO_VENDOR "\(.*\)")/\1/p' CMakeLists.txt)
-if [ -z "$version" ] || [ -z "$release_date" ] || [ -z "$vendor" ]; then
-  echo "cannot read the version, its date or the vendor from CMakeLists.txt" >&2
-  exit 1
-fi
+version=$(bash tools/project-info.sh version)
+release_date=$(bash tools/project-info.sh date)
 export SOURCE_DATE_EPOCH
 SOURCE_DATE_EPOCH=$(date -u -d "$release_date 12:00" +%s)
 export TZ=UTC LC_ALL=C.UTF-8

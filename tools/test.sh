@@ -55,13 +55,8 @@ windows() {
     echo "reproducible: $(sha256sum "$first/$file" | cut -d' ' -f1)  $file"
   done
   rm -rf "$again"
-  local python="" candidate
-  for candidate in $(type -ap python3); do
-    "$candidate" -c "import pefile" 2>/dev/null && { python=$candidate; break; }
-  done
-  [ -n "$python" ] || { echo "FAIL: no python3 on PATH has pefile (python3-pefile)"; return 1; }
-  "$python" tests/windows/check_exe.py "$first/cmake/pellamo.exe" \
-    "$(sed -n 's/^project(Pellamo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+  "$(bash tools/python-with.sh pefile)" tests/windows/check_exe.py "$first/cmake/pellamo.exe" \
+    "$(bash tools/project-info.sh version)"
   bash tests/windows/wine_test.sh "$zip"
   bash tests/windows/msi_test.sh "$msi" "$zip"
 }

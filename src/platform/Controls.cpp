@@ -9,7 +9,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QTextBoundaryFinder>
 #include <QToolTip>
 
 #include "platform/Forms.h"
@@ -125,15 +124,6 @@ void TStatusBar::Dock() {
   setGeometry(0, parent->height() - height(), parent->width(), height());
 }
 
-namespace {
-int CharacterCount(const QString& text) {
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-  int count = 0;
-  while (finder.toNextBoundary() != -1) ++count;
-  return count;
-}
-}  // namespace
-
 TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
   connect(this, &QLineEdit::inputRejected, this, [this] {
     // Rejected input with room left was refused for another reason.
@@ -148,7 +138,7 @@ TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
           // a character that takes two.
           const int cursor = cursorPosition();
           if (cursor > 0 && this->text().at(cursor - 1).isHighSurrogate()) backspace();
-          const int kept = CharacterCount(this->text());
+          const auto kept = CharacterBoundaries(this->text()).size() - 1;
           Application->Dispatch([kept] {
             throw Exception(
                 QStringLiteral("入力が長すぎるため、%1 文字までで切り、残りは入力していません")
@@ -184,16 +174,16 @@ class ListBoxDelegate : public QStyledItemDelegate {
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &item, view) + 1;
     const int left =
         style->subElementRect(QStyle::SE_ItemViewItemText, &item, view).left() + margin;
-    const int right = left + item.fontMetrics.horizontalAdvance(item.text);
     const QRect visible = view->viewport()->rect();
     // The mark takes the place of the characters it touches, so that no part
     // of a digit stands beside it.
-    auto edgeOf = [&](int characters) {
+    auto edgeOf = [&](qsizetype characters) {
       return left + item.fontMetrics.horizontalAdvance(item.text.left(characters));
     };
+    const int right = edgeOf(item.text.size());
     if (right > visible.right() + 1) {
       const int mark = visible.right() + 1 - kMarkWidth;
-      int kept = static_cast<int>(item.text.size());
+      qsizetype kept = item.text.size();
       while (kept > 0 && edgeOf(kept) > mark) --kept;
       Mark(painter, item,
            QRect(edgeOf(kept), item.rect.top(), visible.right() + 1 - edgeOf(kept),
@@ -201,7 +191,7 @@ class ListBoxDelegate : public QStyledItemDelegate {
            mark);
     }
     if (left < visible.left()) {
-      int hidden = 0;
+      qsizetype hidden = 0;
       while (hidden < item.text.size() && edgeOf(hidden) < visible.left() + kMarkWidth) ++hidden;
       Mark(painter, item,
            QRect(visible.left(), item.rect.top(), edgeOf(hidden) - visible.left(),

@@ -389,10 +389,7 @@ QString JoinAtEllipsis(QStringView head, QStringView tail) {
 // sequence).
 QString ElideMiddle(const QString& text, const QFontMetrics& metrics, int width) {
   if (text.size() <= kMessageLongest && metrics.horizontalAdvance(text) <= width) return text;
-  std::vector<qsizetype> bounds{0};
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-  for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary())
-    bounds.push_back(at);
+  const std::vector<qsizetype> bounds = CharacterBoundaries(text);
   const qsizetype characters = static_cast<qsizetype>(bounds.size()) - 1;
   auto keeping = [&](qsizetype each) {
     return JoinAtEllipsis(QStringView(text).left(bounds[each]),
@@ -486,8 +483,8 @@ void TApplication::ShowException(const Exception& error) {
   const QString shown =
       FitMessage(message, QFontMetrics(box.font()), kMessageLineWidth, kMessageMaxLines);
   box.setText(shown);
-  if (label && WithControlPictures(shown) != shown)
-    label->setAccessibleName(WithControlPictures(shown));
+  if (const QString spoken = WithControlPictures(shown); label && spoken != shown)
+    label->setAccessibleName(spoken);
   if (shown != message) {
     box.setDetailedText(message);
     if (auto* details = box.findChild<QTextEdit*>()) {

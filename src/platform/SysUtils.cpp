@@ -1,5 +1,6 @@
 #include "platform/SysUtils.h"
 
+#include <QTextBoundaryFinder>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -110,6 +111,14 @@ QString BidiIsolated(const QString& text) {
 int32_t StrToInt(const QString& text) {
   if (auto value = TryStrToInt(text)) return *value;
   throw EConvertError(QStringLiteral("'%1' は整数ではありません").arg(BidiIsolated(text)));
+}
+
+std::vector<qsizetype> CharacterBoundaries(const QString& text) {
+  std::vector<qsizetype> bounds{0};
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary())
+    bounds.push_back(at);
+  return bounds;
 }
 
 std::chrono::milliseconds EncodeTime(unsigned hour, unsigned min, unsigned sec, unsigned msec) {

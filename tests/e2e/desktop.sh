@@ -89,14 +89,7 @@ need() {
 
 # system_python MODULE: prints the first python3 on PATH that has MODULE
 # (Debian's python3-xlib and python3-pyatspi are not in other pythons).
-system_python() {
-  local candidate
-  for candidate in $(type -ap python3); do
-    "$candidate" -c "import $1" 2>/dev/null && { echo "$candidate"; return 0; }
-  done
-  echo "no python3 on PATH has the module $1" >&2
-  return 1
-}
+system_python() { bash "$E2E_HERE/../../tools/python-with.sh" "$1"; }
 
 # --- Waiting: on conditions, never for a fixed time.
 

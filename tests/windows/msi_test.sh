@@ -37,8 +37,8 @@ uninstall_entries() {
          $1 == "Publisher" {$1=""; $2=""; publisher=substr($0, 3)} $1 == "DisplayIcon" {$1=""; $2=""; icon=substr($0, 3)}
          END {if (name == "Pellamo") print key "|" version "|" publisher "|" icon}'
 }
-version=$(sed -n 's/^project(Pellamo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-vendor=$(sed -n 's/^set(PELLAMO_VENDOR "\(.*\)")/\1/p' "$root/CMakeLists.txt")
+version=$(bash "$root/tools/project-info.sh" version)
+vendor=$(bash "$root/tools/project-info.sh" vendor)
 
 # Windows 7 is refused, and nothing is installed.
 wine winecfg -v win7 && wineserver -w

@@ -13,13 +13,8 @@ version=$2
 out=$(realpath -m "$3")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 : "${SOURCE_DATE_EPOCH:?SOURCE_DATE_EPOCH must be set}"
-vendor=$(sed -n 's/^set(PELLAMO_VENDOR "\(.*\)")/\1/p' "$root/CMakeLists.txt")
-[ -n "$vendor" ] || { echo "cannot read the vendor from CMakeLists.txt" >&2; exit 1; }
-python=""
-for candidate in $(type -ap python3); do
-  "$candidate" -c "import olefile" 2>/dev/null && { python=$candidate; break; }
-done
-[ -n "$python" ] || { echo "no python3 on PATH has olefile (python3-olefile)" >&2; exit 1; }
+vendor=$(bash "$root/tools/project-info.sh" vendor)
+python=$(bash "$root/tools/python-with.sh" olefile)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
