@@ -12,7 +12,9 @@
 # tools/windows/build-qt-mingw.sh makes it anew from Debian's source where it
 # is missing. PELLAMO_WINDOWS_BUILD names the build folder (default
 # build-windows). The last lines printed are "zip: PATH" and "msi: PATH".
-set -euo pipefail
+set -Eeuo pipefail
+# A step that fails says where, since the caller keeps only standard output.
+trap 'echo "build-windows.sh: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 root=$PWD
 bash tools/install-deps.sh --windows
@@ -31,7 +33,11 @@ if [ -z "$qt" ]; then
   qt=$(find "$build" -maxdepth 1 -type d -name 'qt*-mingw64' | sort | head -n1)
 fi
 if [ -z "$qt" ] || [ ! -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
-  tarball=${QT_MINGW_TARBALL:-$(find "$root/../shared/toolchains" -maxdepth 1 -name 'qt*-mingw64.tar.xz' 2>/dev/null | sort | head -n1)}
+  tarball=${QT_MINGW_TARBALL:-}
+  # Without the shared toolchains folder, find fails; that only means no tarball.
+  if [ -z "$tarball" ] && [ -d "$root/../shared/toolchains" ]; then
+    tarball=$(find "$root/../shared/toolchains" -maxdepth 1 -name 'qt*-mingw64.tar.xz' | sort | head -n1)
+  fi
   if [ -z "$tarball" ] || [ ! -f "$tarball" ]; then
     echo "No prebuilt Qt for Windows; making it (about 13 minutes)"
     tarball=$build/qt-mingw64.tar.xz

@@ -10,9 +10,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+current=""
+trap 'status=$?; [ "$status" -eq 0 ] || echo "=== $current: FAILED (exit status $status)"' EXIT
 stage() {
   local name=$1 start=$SECONDS
   shift
+  current=$name
   echo "=== $name"
   "$@"
   echo "=== $name: done in $((SECONDS - start)) s"
