@@ -87,7 +87,7 @@ void TForm::LearnFrame() {
   constexpr auto held = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
   if (learntFrame_ >= 0 || (windowState() & held) || !isVisible()) return;
   if (frameGeometry().height() <= height()) return;
-  learntFrame_ = std::clamp(frameGeometry().width() - width(), 0, kMaxCountedFrame);
+  learntFrame_ = CountedFrame();
 }
 
 int TForm::Width() const {

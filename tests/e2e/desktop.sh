@@ -14,9 +14,10 @@
 # The window find_window SECONDS, window_origin WINDOW, client_size WINDOW,
 #            control_rect NAME, click_control WINDOW NAME, screen_pixel
 #            WINDOW X Y, count_colour WINDOW X Y W H COLOUR, snapshot WINDOW
-#            X Y W H FILE, painted WINDOW, shows_shuffle_frame WINDOW,
-#            error_box_of WINDOW, close_window WINDOW, expect_clean_exit PID
-#            SECONDS, icon_is_the_programs WINDOW WORK
+#            X Y W H [OPTION...] FILE, painted WINDOW, shows_shuffle_frame
+#            WINDOW, play_a_draw WINDOW click|key, error_box_of WINDOW,
+#            close_window WINDOW, expect_clean_exit PID SECONDS,
+#            icon_is_the_programs WINDOW WORK
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # --- Clean-up: when the script exits, the processes it said it started
@@ -282,31 +283,22 @@ click_control() {
 }
 
 # What the screen shows of the client area at (X, Y): one pixel as #RRGGBB;
-# how many pixels of a rectangle have a colour; a rectangle saved to FILE.
-screen_pixel() {
-  local left top
-  read -r left top < <(window_origin "$1")
-  import -window root -crop "1x1+$((left + $2))+$((top + $3))" -depth 8 txt:- |
-    grep -o '#[0-9A-F]\{6\}' | head -n1
-}
-count_colour() {
-  local left top
-  read -r left top < <(window_origin "$1")
-  import -window root -crop "$4x$5+$((left + $2))+$((top + $3))" -depth 8 txt:- | grep -c "$6" || true
-}
+# how many pixels of a rectangle have a colour; a rectangle saved to FILE
+# (with any options of import's before it).
+screen_pixel() { _e2e_colours "$1" "$2" "$3" 1 1 | head -n1; }
+count_colour() { _e2e_colours "$1" "$2" "$3" "$4" "$5" | grep -c "$6" || true; }
 snapshot() {
   local left top
   read -r left top < <(window_origin "$1")
-  import -window root -crop "$4x$5+$((left + $2))+$((top + $3))" "$6"
+  import -window root -crop "$4x$5+$((left + $2))+$((top + $3))" "${@:6}"
 }
+# _e2e_colours WINDOW X Y W H: the rectangle's pixels as #RRGGBB, one a line.
+_e2e_colours() { snapshot "$1" "$2" "$3" "$4" "$5" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
 
 # painted WINDOW: the window has drawn its controls (the count's panel shows
 # more than its background and frame).
 painted() {
-  local left top
-  read -r left top < <(window_origin "$1")
-  [ "$(import -window root -crop "50x19+$left+$((top + 240))" -depth 8 txt:- |
-    grep -o '#[0-9A-F]\{6\}' | sort -u | wc -l)" -gt 2 ]
+  [ "$(_e2e_colours "$1" $(control_rect count) | sort -u | wc -l)" -gt 2 ]
 }
 
 # shows_shuffle_frame WINDOW: the picture is a shuffle frame of the default
@@ -314,6 +306,36 @@ painted() {
 shows_shuffle_frame() {
   [ "$(count_colour "$1" 0 0 200 200 '#008000')" -gt 5000 ] &&
     [ "$(count_colour "$1" 0 0 200 200 '#FF0000')" -gt 1000 ]
+}
+
+# play_a_draw WINDOW click|key: starts the shuffle by clicking Start/Stop or
+# by Space with the focus on it, draws with Space, and fails the test unless
+# a shuffle frame came, the count changed and the picture then shows the
+# reveal's disc with the number large in white on it, in green corners.
+play_a_draw() {
+  local before=$E2E_WORK/count-before.png white
+  snapshot "$1" $(control_rect count) "$before"
+  if [ "$2" = click ]; then
+    click_control "$1" start_stop
+  else
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    xdotool key space
+  fi
+  wait_until 30 shows_shuffle_frame "$1" || e2e_fail "no shuffle frame"
+  echo "shuffle frame: $(count_colour "$1" 0 0 200 200 '#008000') green and $(count_colour "$1" 0 0 200 200 '#FF0000') red pixels"
+  xdotool key space
+  # The count changes only once the reveal and the big number are done.
+  wait_until 30 _e2e_count_changed "$1" "$before" || e2e_fail "the count did not change"
+  [ "$(screen_pixel "$1" 100 25)" = "#FF0000" ] || e2e_fail "no disc after the draw: $(screen_pixel "$1" 100 25)"
+  [ "$(screen_pixel "$1" 3 3)" = "#008000" ] || e2e_fail "no green corner after the draw"
+  [ "$(screen_pixel "$1" 60 52)" = "#FF0000" ] || e2e_fail "no big number cell"
+  white=$(count_colour "$1" 50 50 100 100 '#FFFFFF')
+  [ "$white" -gt 200 ] || e2e_fail "no white digits ($white pixels)"
+  echo "draw: red disc, $white white pixels of digits, the count changed"
+}
+_e2e_count_changed() {
+  snapshot "$1" $(control_rect count) "$E2E_WORK/count-after.png"
+  ! cmp -s "$2" "$E2E_WORK/count-after.png"
 }
 
 # error_box_of WINDOW: prints the id of the program's other window titled

@@ -25,21 +25,7 @@ maximum=$(sed -n 's/.*maximum size: \(.*\)/\1/p' <<<"$hints")
 [ -n "$minimum" ] && [ "$minimum" = "$maximum" ] || e2e_fail "resizable: $hints"
 [ "$(screen_pixel "$window" 100 100)" != "#008000" ] || e2e_fail "picture drawn before any press"
 
-snapshot "$window" $(control_rect count) "$work/count-before.png"
-count_changed() {
-  snapshot "$window" $(control_rect count) "$work/count-after.png"
-  ! cmp -s "$work/count-before.png" "$work/count-after.png"
-}
-click_control "$window" start_stop  # the shuffle starts
-wait_until 20 shows_shuffle_frame "$window" || e2e_fail "no shuffle frame"
-echo "shuffle frame: $(count_colour "$window" 0 0 200 200 '#008000') green and $(count_colour "$window" 0 0 200 200 '#FF0000') red pixels"
-
-xdotool key space  # Start/Stop keeps the focus: the draw
-# The count changes only once the reveal and the big number are done.
-wait_until 30 count_changed || e2e_fail "the count did not change"
-[ "$(screen_pixel "$window" 100 25)" = "#FF0000" ] || e2e_fail "no disc after the draw"
-[ "$(screen_pixel "$window" 3 3)" = "#008000" ] || e2e_fail "no green corner after the draw"
-[ "$(screen_pixel "$window" 60 52)" = "#FF0000" ] || e2e_fail "no big number cell"
+play_a_draw "$window" click  # Start/Stop keeps the focus: Space draws
 
 click_control "$window" toggle  # >>: the list comes into sight with one item
 wide() { [ "$(client_size "$window" | cut -d' ' -f1)" -ge 352 ]; }

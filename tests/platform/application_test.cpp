@@ -150,10 +150,6 @@ TEST(TImage, CreatesItsBitmapAtItsSizeOnFirstDraw) {
   EXPECT_EQ(image.Bitmap().pixelColor(29, 19), QColor(0, 128, 0));
 }
 
-}  // namespace
-
-namespace {
-
 // Qt's words as an edit box's context menu and an error box's details
 // button show them.
 QString UndoCaption() {

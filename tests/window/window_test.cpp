@@ -283,10 +283,6 @@ TEST_F(WindowTest, ScreenReadersGetAUsefulNameForEveryControl) {
             QAccessible::StatusBar);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(WindowTest, CarriesTheProgramsIconAndNamesItsDesktopEntry) {
   const QImage picture(QStringLiteral(SOURCE_DIR "/res/MAINICON.xpm"));
   ASSERT_FALSE(picture.isNull());

@@ -66,18 +66,7 @@ app=$!
 started "$app"
 window=$(find_window 120) || e2e_fail "the installed program opened no window"
 wait_until 30 painted "$window" || e2e_fail "the window never painted"
-snapshot "$window" $(control_rect count) "$work/count-before.png"
-count_changed() {
-  snapshot "$window" $(control_rect count) "$work/count-after.png"
-  ! cmp -s "$work/count-before.png" "$work/count-after.png"
-}
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-xdotool key space
-wait_until 30 shows_shuffle_frame "$window" || e2e_fail "no shuffle frame"
-xdotool key space
-wait_until 30 count_changed || e2e_fail "the count did not change"
-[ "$(screen_pixel "$window" 100 25)" = "#FF0000" ] || e2e_fail "no red disc"
-[ "$(count_colour "$window" 50 50 100 100 '#FFFFFF')" -gt 200 ] || e2e_fail "no white digits"
+play_a_draw "$window" key
 close_window "$window"
 expect_clean_exit "$app" 60
 echo "the installed program drew a number and closed with status 0"

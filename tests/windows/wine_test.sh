@@ -33,23 +33,7 @@ wait_until 30 painted "$window" || e2e_fail "the window never painted"
 icon_is_the_programs "$window" "$work" || e2e_fail "the window's icon is not the program's picture"
 echo "icon: the program's picture"
 
-snapshot "$window" $(control_rect count) "$work/count-before.png"
-count_changed() {
-  snapshot "$window" $(control_rect count) "$work/count-after.png"
-  ! cmp -s "$work/count-before.png" "$work/count-after.png"
-}
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-xdotool key space  # Start/Stop has the focus: the shuffle starts
-wait_until 30 shows_shuffle_frame "$window" || e2e_fail "no shuffle frame"
-echo "shuffle frame: $(count_colour "$window" 0 0 200 200 '#008000') green and $(count_colour "$window" 0 0 200 200 '#FF0000') red pixels"
-
-xdotool key space  # the draw
-wait_until 30 count_changed || e2e_fail "the count did not change"
-[ "$(screen_pixel "$window" 100 25)" = "#FF0000" ] || e2e_fail "no red disc: $(screen_pixel "$window" 100 25)"
-[ "$(screen_pixel "$window" 60 52)" = "#FF0000" ] || e2e_fail "no big number cell"
-white=$(count_colour "$window" 50 50 100 100 '#FFFFFF')
-[ "$white" -gt 200 ] || e2e_fail "no white digits ($white pixels)"
-echo "draw: red disc, $white white pixels of digits, the count changed"
+play_a_draw "$window" key  # Start/Stop has the focus
 # PELLAMO_WINE_SCREENSHOT=FILE keeps a picture of the window after the draw.
 if [ -n "${PELLAMO_WINE_SCREENSHOT:-}" ]; then
   read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
