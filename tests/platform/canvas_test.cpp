@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <bit>
-
 #include <QGuiApplication>
 #include <QPalette>
+#include <bit>
 
 #include "platform/Graphics.h"
 
@@ -168,16 +167,16 @@ TEST(ColorToRGB, NegativeValuesPickTheDesktopsColourByTheirLowByte) {
   };
   const QColor kNone(0, 0, 0);
   const Row rows[] = {
-      {0x80000005, palette.color(QPalette::Active, QPalette::Base)},          // window
-      {0x80000008, palette.color(QPalette::Active, QPalette::WindowText)},    // window text
-      {0x8000000D, palette.color(QPalette::Active, QPalette::Highlight)},     // selection
+      {0x80000005, palette.color(QPalette::Active, QPalette::Base)},        // window
+      {0x80000008, palette.color(QPalette::Active, QPalette::WindowText)},  // window text
+      {0x8000000D, palette.color(QPalette::Active, QPalette::Highlight)},   // selection
       {0x8000000E, palette.color(QPalette::Active, QPalette::HighlightedText)},
-      {0x8000000F, palette.color(QPalette::Active, QPalette::Button)},        // button face
-      {0x80000012, palette.color(QPalette::Active, QPalette::ButtonText)},    // button text
-      {0xFFFFFF0F, palette.color(QPalette::Active, QPalette::Button)},        // any high bits
-      {0x80000019, kNone},                                                     // 25: no colour
-      {0x8000001F, kNone},                                                     // 31: no colour
-      {0xFFFFFFFF, kNone},                                                     // 255: no colour
+      {0x8000000F, palette.color(QPalette::Active, QPalette::Button)},      // button face
+      {0x80000012, palette.color(QPalette::Active, QPalette::ButtonText)},  // button text
+      {0xFFFFFF0F, palette.color(QPalette::Active, QPalette::Button)},      // any high bits
+      {0x80000019, kNone},                                                  // 25: no colour
+      {0x8000001F, kNone},                                                  // 31: no colour
+      {0xFFFFFFFF, kNone},                                                  // 255: no colour
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
