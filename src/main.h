@@ -71,7 +71,6 @@ extern TColor BallColor;
 // times over long before, and a larger frame would hold up the window.
 inline constexpr int kMaxBallsPerFrame = 5000;
 
-// The reveal's disc grows in so many steps, by so many pixels of diameter.
 inline constexpr int kRevealSteps = 8;
 inline constexpr int kRevealStepDiameter = 20;
 

@@ -20,6 +20,7 @@ case "${1:-}" in
       dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
       openbox xfwm4 metacity fluxbox icewm wmctrl
       orca speech-dispatcher speech-dispatcher-espeak-ng libao4
+      fonts-noto-core
       desktop-file-utils lintian appstream groff-base groff
       wine wine64 xclip unzip python3-pefile
       weston qt6-wayland

@@ -1,16 +1,17 @@
 #include "platform/Forms.h"
 
 #include <QAccessibleWidget>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTextBoundaryFinder>
 #include <QTextEdit>
 #include <QTimer>
 #if PELLAMO_HAVE_XCB
@@ -18,12 +19,19 @@
 
 #include <QGuiApplication>
 #endif
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "platform/Graphics.h"
+#include "platform/MessageText.h"
 
 namespace platform {
 
@@ -183,6 +191,14 @@ void MessageWhileOpeningTheDisplay(QtMsgType type, const QMessageLogContext& con
 }  // namespace
 
 DisplayGuard::DisplayGuard() {
+#ifdef Q_OS_UNIX
+  // A standard descriptor closed at start would be taken by the first file
+  // opened, the display's connection among them, and Qt's first warning would
+  // then be written into it. Each is opened on /dev/null instead (open takes
+  // the lowest free number).
+  for (int fd = 0; fd <= 2; ++fd)
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) (void)open("/dev/null", O_RDWR);
+#endif
   g_heldMessages.clear();
   g_handlerBeforeStart = qInstallMessageHandler(MessageWhileOpeningTheDisplay);
 }
@@ -205,6 +221,10 @@ QAccessibleInterface* FormAccessibility(const QString&, QObject* object) {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   ReleaseDisplayGuard();
   Application = this;
+  // The window is laid out by fixed places, left to right; a right-to-left
+  // language would mirror only its Qt-managed parts (status bar, list, the
+  // boxes' buttons). Set once, Qt keeps it when a translation is loaded.
+  setLayoutDirection(Qt::LeftToRight);
   static const bool accessibility = (QAccessible::installFactory(FormAccessibility), true);
   (void)accessibility;
 }
@@ -310,182 +330,82 @@ void TApplication::HandleException(const Exception& error) {
 
 namespace {
 
-// How much of an error message the box shows: a message that would not fit
-// in so many lines of so many pixels, or holds a run of text that cannot be
-// wrapped and is wider than a line, is shown as one line with its middle
-// elided, and in full, selectable, under the box's details.
+// How much of an error message the box shows: a message that, laid out at the
+// label's width, takes more than so many lines or more height than the
+// screen leaves, or holds a run of text that cannot be wrapped and is wider
+// than a line, is shown as one line with its middle elided, and in full under
+// the box's details.
 constexpr int kMessageLineWidth = 420;
 constexpr int kMessageMaxLines = 12;
-// Shaping a huge text only to cut it down costs seconds; a message longer
-// than this never fits anyway.
-constexpr qsizetype kMessageLongest = 2000;
-
-constexpr QChar kPopIsolate(0x2069), kFirstStrongIsolate(0x2068);
-
-// Every character a text layout may break a line at, by Unicode's rules.
-bool IsLineBreak(QChar c) {
-  switch (c.unicode()) {
-    case u'\n':
-    case u'\r':
-    case 0x0B:  // vertical tab
-    case 0x0C:  // form feed
-    case 0x85:  // next line
-    case 0x2028:
-    case 0x2029:
-      return true;
-    default:
-      return false;
-  }
-}
-
-int CountLines(QStringView text) {
-  int lines = 1;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (!IsLineBreak(text[i])) continue;
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    ++lines;
-  }
-  return lines;
-}
-
-// The widest piece of the text between two places where it may wrap.
-int WidestUnbreakable(const QString& text, const QFontMetrics& metrics) {
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
-  int widest = 0;
-  qsizetype start = 0;
-  for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary()) {
-    // Blanks at the end of a line hang past it.
-    widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, at - start).trimmed()));
-    start = at;
-  }
-  return widest;
-}
-
-bool OpensIsolate(QChar c) {
-  return c.direction() == QChar::DirLRI || c.direction() == QChar::DirRLI ||
-         c.direction() == QChar::DirFSI;
-}
-
-// head, an ellipsis and tail, with the isolates that head leaves open closed
-// before the ellipsis, and those tail closes opened after it: a cut through
-// an isolated text then cannot turn the words around it.
-QString JoinAtEllipsis(QStringView head, QStringView tail) {
-  int open = 0, unopened = 0;
-  for (const QChar c : head) {
-    if (OpensIsolate(c)) ++open;
-    if (c == kPopIsolate && open > 0) --open;
-  }
-  int depth = 0;
-  for (const QChar c : tail) {
-    if (OpensIsolate(c)) ++depth;
-    if (c == kPopIsolate) depth > 0 ? --depth : ++unopened;
-  }
-  return head.toString() + QString(open, kPopIsolate) + u'…' +
-         QString(unopened, kFirstStrongIsolate) + tail.toString();
-}
-
-// The text cut down to one line of the given width by taking out its middle,
-// between whole characters (never inside a surrogate pair or a combining
-// sequence).
-QString ElideMiddle(const QString& text, const QFontMetrics& metrics, int width) {
-  if (text.size() <= kMessageLongest && metrics.horizontalAdvance(text) <= width) return text;
-  const std::vector<qsizetype> bounds = CharacterBoundaries(text);
-  const qsizetype characters = static_cast<qsizetype>(bounds.size()) - 1;
-  auto keeping = [&](qsizetype each) {
-    return JoinAtEllipsis(QStringView(text).left(bounds[each]),
-                          QStringView(text).mid(bounds[characters - each]));
-  };
-  // The most characters kept at each end that still fit; a line never holds
-  // a thousand of them.
-  qsizetype low = 0, high = std::min<qsizetype>((characters - 1) / 2, kMessageLongest / 2);
-  while (low < high) {
-    const qsizetype middle = (low + high + 1) / 2;
-    if (metrics.horizontalAdvance(keeping(middle)) <= width)
-      low = middle;
-    else
-      high = middle - 1;
-  }
-  return keeping(low);
-}
-
-QString FitMessage(const QString& message, const QFontMetrics& metrics, int lineWidth,
-                   int maxLines) {
-  const bool fits = message.size() <= kMessageLongest && CountLines(message) <= maxLines &&
-                    metrics.horizontalAdvance(message) <= qsizetype{lineWidth} * maxLines &&
-                    WidestUnbreakable(message, metrics) <= lineWidth;
-  if (fits) return message;
-  QString line = message;
-  line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  for (QChar& c : line)
-    if (IsLineBreak(c)) c = u' ';
-  return ElideMiddle(line, metrics, lineWidth);
-}
-
-// The text as screen readers are to hear it: a control character, which the
-// screen shows as a box, becomes its visible symbol (U+2400 and on), where a
-// NUL would otherwise end the text on its way to the screen reader.
-QString WithControlPictures(QString text) {
-  for (QChar& c : text) {
-    if (c.category() != QChar::Other_Control || c == u'\t' || IsLineBreak(c)) continue;
-    if (c.unicode() < 0x20)
-      c = QChar(0x2400 + c.unicode());
-    else if (c.unicode() == 0x7F)
-      c = QChar(0x2421);
-  }
-  return text;
-}
+// Before the box is laid out, the room its icon, margins, buttons and frame
+// take beside and below the label is not known; this is more than they take
+// in the styles Qt ships. Once shown, the box measures itself exactly.
+constexpr int kAssumedChromeHeight = 160;
 
 // Qt's message box lets a long word take up to the whole width of a screen
 // up to 1,024 pixels wide, and the box, with its icon and margins, then runs
-// past the screen's edge. This one narrows itself to the screen.
+// past the screen's edge; and a label of many lines in a tall script can run
+// past its foot. This one narrows itself to the screen, then fits its message
+// to the label's real width and the height the screen leaves it.
 class ErrorBox : public QMessageBox {
  public:
-  using QMessageBox::QMessageBox;
+  ErrorBox(const QString& title, const QString& message, QWidget* parent)
+      : QMessageBox(QMessageBox::Critical, title, {}, QMessageBox::Ok, parent), message_(message) {}
 
  protected:
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
     const QRect screen = this->screen()->availableGeometry();
-    const int frame = frameGeometry().width() - width();
-    const int room = screen.width() - std::max(frame, 2 * kAssumedFrameSide);
-    if (width() <= room || !layout() || !layout()->hasHeightForWidth()) return;
-    setFixedSize(room, layout()->totalHeightForWidth(room));
+    const QSize frame = FrameSize();
+    const int room = screen.width() - frame.width();
+    bool resized = false;
+    if (width() > room && layout() && layout()->hasHeightForWidth()) {
+      setFixedSize(room, layout()->totalHeightForWidth(room));
+      resized = true;
+    }
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label && layout()) {
+      const int chrome = height() - label->height();
+      const QString shown = FitMessage(message_, label->font(),
+                                       {label->contentsRect().width(), kMessageMaxLines,
+                                        screen.height() - frame.height() - chrome});
+      if (shown != text()) {
+        ShowText(*this, label, shown, message_);
+        layout()->activate();
+        setFixedSize(width(), layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                            : sizeHint().height());
+        resized = true;
+      }
+    }
+    // Qt placed the box for the size it had; a new size is placed again,
+    // over the window and within the screen.
+    if (!resized) return;
     QPoint centre = parentWidget() ? parentWidget()->frameGeometry().center() : screen.center();
-    QRect placed(QPoint(), frameGeometry().size());
+    QRect placed(QPoint(), size() + frame);
     placed.moveCenter(centre);
     placed.moveLeft(std::clamp(placed.left(), screen.left(), screen.right() + 1 - placed.width()));
     placed.moveTop(std::clamp(placed.top(), screen.top(), screen.bottom() + 1 - placed.height()));
     move(placed.topLeft());
   }
 
- private:
-  // Before the window manager has framed the box its frame is not known.
-  static constexpr int kAssumedFrameSide = 8;
-};
+  // Qt copies a message box's text with Ctrl+C on Windows only; here it
+  // copies the whole message everywhere.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event == QKeySequence::Copy) {
+      QGuiApplication::clipboard()->setText(message_);
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
 
-}  // namespace
-
-void TApplication::ShowException(const Exception& error) {
-  QString message = error.Message;
-  if (!message.endsWith(u'.')) message += u'.';
-  QWidget* owner = activeWindow();
-  if (!owner && !forms_.empty()) owner = forms_.front().get();
-  ErrorBox box(QMessageBox::Critical, Title, {}, QMessageBox::Ok, owner);
-  // The message may quote what the user typed: it is text, never markup.
-  box.setTextFormat(Qt::PlainText);
-  // The program's sentences read left to right whatever the quoted text holds.
-  // A selectable label lays its text out as a document, which takes each
-  // paragraph's direction from its first strong letter even inside an
-  // isolate; a plain one takes it from the whole text, isolates kept apart.
-  // (The box still copies its text with Ctrl+C.)
-  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-  if (label) label->setTextInteractionFlags(Qt::NoTextInteraction);
-  const QString shown =
-      FitMessage(message, QFontMetrics(box.font()), kMessageLineWidth, kMessageMaxLines);
-  box.setText(shown);
-  if (const QString spoken = WithControlPictures(shown); label && spoken != shown)
-    label->setAccessibleName(spoken);
-  if (shown != message) {
+ public:
+  // Puts the shown text on the label, what screen readers hear of it, and
+  // the whole message under the details where the text is not all of it.
+  static void ShowText(QMessageBox& box, QLabel* label, const QString& shown,
+                       const QString& message) {
+    box.setText(shown);
+    if (label) label->setAccessibleName(shown);
+    if (shown == message || !box.detailedText().isEmpty()) return;
     box.setDetailedText(message);
     if (auto* details = box.findChild<QTextEdit*>()) {
       QTextOption option = details->document()->defaultTextOption();
@@ -493,6 +413,47 @@ void TApplication::ShowException(const Exception& error) {
       details->document()->setDefaultTextOption(option);
     }
   }
+
+ private:
+  // The window manager's frame, or before it has framed the box, a
+  // generous guess at one.
+  QSize FrameSize() const {
+    const QSize frame = frameGeometry().size() - size();
+    return {std::max(frame.width(), 2 * kAssumedFrameSide),
+            std::max(frame.height(), kAssumedTitleBar)};
+  }
+  static constexpr int kAssumedFrameSide = 8;
+  static constexpr int kAssumedTitleBar = 40;
+
+  QString message_;
+};
+
+}  // namespace
+
+void TApplication::ShowException(const Exception& error) {
+  QString message = error.Message;
+  if (!message.endsWith(u'.')) message += u'.';
+  // Nothing in the message may be invisible: the box would quote a text
+  // other than the one typed.
+  message = WithVisibleSigns(message);
+  QWidget* owner = activeWindow();
+  if (!owner && !forms_.empty()) owner = forms_.front().get();
+  ErrorBox box(Title, message, owner);
+  // The message may quote what the user typed: it is text, never markup.
+  box.setTextFormat(Qt::PlainText);
+  // The program's sentences read left to right whatever the quoted text holds.
+  // A selectable label lays its text out as a document, which takes each
+  // paragraph's direction from its first strong letter even inside an
+  // isolate; a plain one takes it from the whole text, isolates kept apart.
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label) label->setTextInteractionFlags(Qt::NoTextInteraction);
+  const QScreen* screen = owner ? owner->screen() : primaryScreen();
+  const int height = screen ? screen->availableGeometry().height() : 0;
+  ErrorBox::ShowText(
+      box, label,
+      FitMessage(message, box.font(),
+                 {kMessageLineWidth, kMessageMaxLines, height - kAssumedChromeHeight}),
+      message);
   box.exec();
 }
 

@@ -97,10 +97,8 @@ class TApplication : private DisplayGuard, public QApplication {
   // Destroys every form (tests create a fresh one for each case).
   void FreeForms();
 
-  // Shows the main form and handles events until it is closed.
   int Run();
 
-  // Dispatches every pending event.
   void ProcessMessages();
   // Dispatches pending events, then sleeps until the next event or until the
   // deadline on the platform clock, whichever comes first.

@@ -1,12 +1,15 @@
 #include "platform/SysUtils.h"
 
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <random>
 #include <string>
 #include <string_view>
+
+#include "platform/MessageText.h"
 
 namespace platform {
 
@@ -69,9 +72,7 @@ std::optional<int32_t> TryStrToInt(QStringView text) {
 }
 
 QString BidiIsolated(const QString& text) {
-  bool directional = false;
-  int unmatchedClosers = 0, open = 0;
-  for (const QChar c : text) {
+  const bool directional = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
     switch (c.direction()) {
       case QChar::DirR:
       case QChar::DirAL:
@@ -81,31 +82,27 @@ QString BidiIsolated(const QString& text) {
       case QChar::DirRLE:
       case QChar::DirRLO:
       case QChar::DirPDF:
-        directional = true;
-        break;
       case QChar::DirLRI:
       case QChar::DirRLI:
       case QChar::DirFSI:
-        directional = true;
-        ++open;
-        break;
       case QChar::DirPDI:
-        directional = true;
-        if (open > 0)
-          --open;
-        else
-          ++unmatchedClosers;
-        break;
+        return true;
       default:
-        break;
+        return false;
     }
-  }
+  });
   if (!directional) return text;
+  const BidiNesting nesting = NestingOf(text);
   // A closer the text does not open itself would end our isolate early, so
-  // give each one an opener of its own to close.
+  // give each one an opener of its own to close. Each isolate it leaves open
+  // is closed (which also closes the embeddings inside it) before ours.
   constexpr QChar kFirstStrongIsolate(0x2068), kLeftToRightIsolate(0x2066), kPopIsolate(0x2069);
-  return kFirstStrongIsolate + QString(unmatchedClosers, kLeftToRightIsolate) + text +
-         QString(open + 1, kPopIsolate);
+  const auto isolates = std::count_if(nesting.open.cbegin(), nesting.open.cend(), [](QChar c) {
+    return c.direction() == QChar::DirLRI || c.direction() == QChar::DirRLI ||
+           c.direction() == QChar::DirFSI;
+  });
+  return kFirstStrongIsolate + QString(nesting.strayIsolateClosers, kLeftToRightIsolate) + text +
+         QString(isolates + 1, kPopIsolate);
 }
 
 int32_t StrToInt(const QString& text) {

@@ -162,10 +162,6 @@ TEST(Clock, ScaleRunsTimeFaster) {
   SetTimeScale(1);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(BidiIsolated, SetsApartOnlyTextThatCouldTurnItsNeighboursAround) {
   const QString fsi(QChar(0x2068)), lri(QChar(0x2066)), pdi(QChar(0x2069));
   const std::pair<QString, QString> table[] = {

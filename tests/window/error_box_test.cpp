@@ -15,6 +15,7 @@
 
 #include "form_fixture.h"
 #include "modal_box.h"
+#include "platform/MessageText.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -138,16 +139,11 @@ QString WithLineFeeds(QString text) {
   return text;
 }
 
-// Isolates in the text never close more than they opened, and all close.
-bool IsolatesBalanced(const QString& text) {
-  int depth = 0;
-  for (const QChar c : text) {
-    if (c.direction() == QChar::DirLRI || c.direction() == QChar::DirRLI ||
-        c.direction() == QChar::DirFSI)
-      ++depth;
-    if (c.direction() == QChar::DirPDI && --depth < 0) return false;
-  }
-  return depth == 0;
+// Embeddings, overrides and isolates in the text never close more than they
+// opened, and all close.
+bool NestingBalanced(const QString& text) {
+  const platform::BidiNesting nesting = platform::NestingOf(text);
+  return nesting.open.isEmpty() && nesting.strayIsolateClosers == 0;
 }
 
 TEST_F(ErrorBoxTest, HostileTextIsShownWholeOrInDetailsReadingLeftToRightWithinTheScreen) {
@@ -158,6 +154,9 @@ TEST_F(ErrorBoxTest, HostileTextIsShownWholeOrInDetailsReadingLeftToRightWithinT
   struct Row {
     const char* what;
     QString typed;
+    // Stacks deep below the baseline put a full stop mid-line, which the
+    // ink check below cannot tell from a quote.
+    bool deepScript = false;
   };
   const Row rows[] = {
       // Markup is text: shown as typed, nothing loaded or followed.
@@ -198,13 +197,28 @@ TEST_F(ErrorBoxTest, HostileTextIsShownWholeOrInDetailsReadingLeftToRightWithinT
       {"1500 isolates", QString(1500, QChar(0x2067)) + "abc"},
       {"emoji", smile.repeated(1500) + "end"},
       {"combining accents", QStringLiteral("e\u0301").repeated(1500) + "end"},
+      {"an override cut in the middle",
+       QStringLiteral("\u202E") + QString("abcdefgh ").repeated(300)},
+      // Scripts taller than Latin, wrapped: measured as laid out.
+      {"Tibetan words",
+       QStringList(22, QStringLiteral("བསྒྲུབས").repeated(6) + QStringLiteral("ཀཀཀ")).join(u' '),
+       true},
+      {"words a line each", QStringList(21, QString(48, u'x')).join(u' ')},
+      // Characters that draw nothing are shown by a sign.
+      {"zero-width space", QStringLiteral("12\u200b34")},
+      {"NUL", QString("12") + QChar(0) + "34"},
+      {"soft hyphen", QStringLiteral("12\u00ad34")},
+      {"left-to-right mark", QStringLiteral("12\u200e34")},
+      {"word joiner", QStringLiteral("1234\u2060")},
+      {"Mongolian vowel separator", QStringLiteral("12\u180e34")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const ShownBox box = AcceptAndRead(row.typed);
     ASSERT_TRUE(box.opened);
     const QString typed = Form1->Edit1->text();
-    const QString message = "'" + platform::BidiIsolated(typed) + kNotAnInteger;
+    const QString message =
+        platform::WithVisibleSigns("'" + platform::BidiIsolated(typed) + kNotAnInteger);
     EXPECT_EQ(box.title, "Pellamo");
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.format, Qt::PlainText);
@@ -226,14 +240,17 @@ TEST_F(ErrorBoxTest, HostileTextIsShownWholeOrInDetailsReadingLeftToRightWithinT
       EXPECT_TRUE(box.text.startsWith("'"));
       EXPECT_TRUE(box.text.endsWith(kNotAnInteger));
       EXPECT_TRUE(box.text.isValidUtf16());
-      EXPECT_TRUE(IsolatesBalanced(box.text));
+      EXPECT_TRUE(NestingBalanced(box.text));
       const qsizetype cut = box.text.indexOf(u'…');
-      for (qsizetype i = cut + 1; i < box.text.size() && box.text[i] == kFirstStrongIsolate; ++i)
-        ASSERT_LT(i + 1, box.text.size());
-      const QChar afterCut = box.text.mid(cut + 1).remove(kFirstStrongIsolate).front();
+      QString tail = box.text.mid(cut + 1);
+      tail.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+      const QChar afterCut = tail.front();
       EXPECT_NE(afterCut.category(), QChar::Mark_NonSpacing);
     }
+    // Nothing drawn invisible: screen readers hear what the screen shows.
+    EXPECT_EQ(box.accessibleName, box.text);
     // Read in the window's order, whatever was typed.
+    if (row.deepScript) continue;
     const Ends ends = InkEnds(box.label);
     EXPECT_TRUE(ends.startsHigh && ends.endsLow)
         << "starts high " << ends.startsHigh << ", ends low " << ends.endsLow;
@@ -252,7 +269,7 @@ TEST_F(ErrorBoxTest, RightToLeftTextIsIsolatedWhole) {
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("'") + kFirstStrongIsolate));
     EXPECT_TRUE(box.text.endsWith(kPopIsolate + kNotAnInteger));
     EXPECT_TRUE(box.text.contains(text));
-    EXPECT_TRUE(IsolatesBalanced(box.text.mid(1, box.text.size() - kNotAnInteger.size() - 1)));
+    EXPECT_TRUE(NestingBalanced(box.text.mid(1, box.text.size() - kNotAnInteger.size() - 1)));
   }
 }
 
@@ -266,6 +283,17 @@ TEST_F(ErrorBoxTest, ControlCharactersReachScreenReadersAsTheScreenShowsThem) {
   EXPECT_EQ(box.accessibleName, QStringLiteral("'a\u2400b\u2401c\u2421' は整数ではありません."));
   // Text without them is read as it stands.
   EXPECT_EQ(AcceptAndRead("abc").accessibleName, "'abc" + kNotAnInteger);
+}
+
+TEST_F(ErrorBoxTest, CtrlCCopiesTheWholeMessage) {
+  QApplication::clipboard()->clear();
+  const QString typed = QString(450, u'9');
+  const ShownBox box = AcceptAndRead(typed, [] {
+    QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_C, Qt::ControlModifier);
+  });
+  ASSERT_TRUE(box.opened);
+  ASSERT_TRUE(box.text.contains(u'…'));
+  EXPECT_EQ(QApplication::clipboard()->text(), "'" + typed + kNotAnInteger);
 }
 
 TEST_F(ErrorBoxTest, ShuffleFramesKeepComingBehindTheBox) {

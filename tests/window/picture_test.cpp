@@ -26,10 +26,10 @@ void ExpectSamePicture(const QImage& actual, const QImage& expected) {
   EXPECT_EQ(different, 0) << "first at " << first.x() << "," << first.y();
 }
 
-TEST(TwoDigitLabel, PadsBelowTenWithASignedTest) {
-  const std::pair<int, const char*> table[] = {{0, "00"},   {5, "05"},         {9, "09"},
-                                               {10, "10"},  {75, "75"},        {100, "100"},
-                                               {-3, "0-3"}, {123456, "123456"}};
+// Drawn numbers and ball labels run from 1 to 2147483647.
+TEST(TwoDigitLabel, PadsNumbersBelowTen) {
+  const std::pair<int, const char*> table[] = {
+      {1, "01"}, {9, "09"}, {10, "10"}, {100, "100"}, {2147483647, "2147483647"}};
   for (const auto& [number, label] : table) EXPECT_EQ(TwoDigitLabel(number), label) << number;
 }
 

@@ -1,0 +1,187 @@
+// The error box's text rules, on strings and fonts alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+
+#include "platform/MessageText.h"
+#include "platform/SysUtils.h"
+
+using namespace platform;
+
+namespace {
+
+const QChar kLRE(0x202A), kRLE(0x202B), kPDF(0x202C), kLRO(0x202D), kRLO(0x202E);
+const QChar kLRI(0x2066), kRLI(0x2067), kFSI(0x2068), kPDI(0x2069);
+
+QFont BoxFont() {
+  return QApplication::font("QMessageBox");
+}
+
+// Every opener is closed once, in order, and nothing closes what is not open.
+bool Balanced(const QString& text) {
+  const BidiNesting nesting = NestingOf(text);
+  return nesting.open.isEmpty() && nesting.strayIsolateClosers == 0;
+}
+
+TEST(NestingOf, FollowsWhichCloserEndsWhichOpener) {
+  struct Row {
+    const char* what;
+    QString text, open;
+    int stray;
+  };
+  const Row rows[] = {
+      {"plain", "abc", "", 0},
+      {"override left open", QString(kRLO) + "abc", QString(kRLO), 0},
+      {"embedding closed", QString(kRLE) + "a" + kPDF, "", 0},
+      {"isolate inside an override", QString(kLRO) + kRLI + "a", QString(kLRO) + kRLI, 0},
+      // A PDI ends the embeddings inside its isolate; a PDF never ends an
+      // isolate.
+      {"PDI ends embeddings within", QString(kFSI) + kRLE + kLRO + "a" + kPDI, "", 0},
+      {"PDF does not end an isolate", QString(kLRI) + kPDF, QString(kLRI), 0},
+      {"stray closers", QString(kPDI) + kPDF + kPDI, "", 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const BidiNesting nesting = NestingOf(row.text);
+    EXPECT_EQ(nesting.open, row.open);
+    EXPECT_EQ(nesting.strayIsolateClosers, row.stray);
+    EXPECT_TRUE(Balanced(nesting.open + ClosersOf(nesting.open)));
+  }
+}
+
+TEST(JoinAtEllipsis, BalancesEveryKindOfNestingAcrossTheCut) {
+  struct Row {
+    const char* what;
+    QString text;
+    qsizetype headEnd, tailStart;
+    QString joined;
+  };
+  const QString o(kRLO);
+  const Row rows[] = {
+      {"nothing to balance", "abcdef", 2, 4, "ab…ef"},
+      // Both halves of an override stay turned around.
+      {"override across the cut", o + "abcdef", 3, 5, o + "ab" + kPDF + "…" + o + "ef"},
+      {"embedding closed in the middle", QString(kRLE) + "ab" + kPDF + "cd", 2, 4,
+       QString(kRLE) + "a" + kPDF + "…cd"},
+      {"isolate within an override", o + "a" + kFSI + "bcd" + kPDI + "e", 4, 5,
+       o + "a" + kFSI + "b" + kPDI + kPDF + "…" + o + kFSI + "d" + kPDI + "e"},
+      {"closer after the cut", QString(kLRI) + "abc" + kPDI, 1, 3,
+       QString(kLRI) + kPDI + "…" + kLRI + "c" + kPDI},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const QString joined = JoinAtEllipsis(row.text, row.headEnd, row.tailStart);
+    EXPECT_EQ(joined, row.joined);
+    EXPECT_TRUE(Balanced(joined) || !Balanced(row.text));
+  }
+}
+
+// What the label shows is what the fitting rule measures: its height is the
+// one Qt's own text drawing gives the label.
+TEST(LayOutMessage, MeasuresAsTheLabelDraws) {
+  const QFont font = BoxFont();
+  const QFontMetrics metrics(font);
+  const QString tibetan = QStringLiteral("བསྒྲུབས").repeated(6) + QStringLiteral("ཀཀཀ");
+  const QString texts[] = {
+      "short",
+      QString("lorem ipsum dolor sit amet ").repeated(40),
+      QString("1\n").repeated(11) + "2",
+      QString(450, u'9'),
+      QStringLiteral("a\u2028b\u2029c"),
+      QStringList(22, tibetan).join(u' '),
+      QStringLiteral("สวัสดีครับ").repeated(30),
+  };
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.left(40).toStdString());
+    const MessageLayout laid = LayOutMessage(text, font, 420);
+    const QRect drawn = metrics.boundingRect(QRect(0, 0, 420, 100000), Qt::TextWordWrap, text);
+    EXPECT_NEAR(laid.height, drawn.height(), 1);
+    EXPECT_GE(laid.lines, 1);
+  }
+  EXPECT_EQ(LayOutMessage(QString("1\n").repeated(11) + "2", font, 420).lines, 12);
+  EXPECT_GT(LayOutMessage(QString(450, u'9'), font, 420).widest, 420);
+}
+
+TEST(FitMessage, KeepsWhatFitsAndCutsTheRestToOneLine) {
+  const QFont font = BoxFont();
+  const QFontMetrics metrics(font);
+  const int tall = 100000;
+  // Words each wider than half a line, so that each takes a line of its own.
+  const QString word(260 / metrics.horizontalAdvance(u'x') + 1, u'x');
+  const QString tibetan = QStringLiteral("བསྒྲུབས").repeated(6) + QStringLiteral("ཀཀཀ");
+  struct Row {
+    const char* what;
+    QString message;
+    int maxHeight;
+    bool whole;
+  };
+  const Row rows[] = {
+      {"one line", "'abc' は整数ではありません.", tall, true},
+      {"12 lines", QString("1\n").repeated(11) + "2", tall, true},
+      {"13 lines", QString("1\n").repeated(12) + "2", tall, false},
+      {"CR LF breaks", QString("a\r\n").repeated(12) + "b", tall, false},
+      {"a run too wide to wrap", QString(450, u'9'), tall, false},
+      {"longer than any shown whole", QString("ab ").repeated(700), tall, false},
+      // Wrapped lines count as laid out, whatever the hard breaks say.
+      {"21 words too wide for a line each", QStringList(21, word).join(u' '), tall, false},
+      {"a tall script wrapped past 12 lines", QStringList(22, tibetan).join(u' '), tall, false},
+      {"three lines in too little height", "a\nb\nc", 2 * metrics.lineSpacing(), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const QString shown = FitMessage(row.message, font, {420, 12, row.maxHeight});
+    if (row.whole) {
+      EXPECT_EQ(shown, row.message);
+      continue;
+    }
+    EXPECT_TRUE(shown.contains(u'…'));
+    const MessageLayout laid = LayOutMessage(shown, font, 420);
+    EXPECT_EQ(laid.lines, 1);
+    EXPECT_LE(laid.widest, 420);
+    EXPECT_TRUE(shown.isValidUtf16());
+    // Cut between whole characters.
+    const qsizetype cut = shown.indexOf(u'…');
+    EXPECT_NE(shown.at(cut + 1).category(), QChar::Mark_NonSpacing);
+    EXPECT_NE(shown.at(cut + 1).category(), QChar::Mark_SpacingCombining);
+  }
+}
+
+TEST(FitMessage, AnElidedOverrideTurnsBothPartsAround) {
+  const QString typed = QChar(kRLO) + QString("abcdefgh ").repeated(300);
+  const QString message = "'" + BidiIsolated(typed) + "' は整数ではありません.";
+  const QString shown = FitMessage(message, BoxFont(), {420, 12, 100000});
+  ASSERT_TRUE(shown.contains(u'…'));
+  EXPECT_TRUE(Balanced(shown));
+  const qsizetype cut = shown.indexOf(u'…');
+  EXPECT_TRUE(shown.left(cut).endsWith(QString(kPDF) + kPDI));
+  EXPECT_TRUE(shown.mid(cut + 1).startsWith(QString(kFSI) + kRLO));
+}
+
+TEST(WithVisibleSigns, GivesEveryInvisibleCharacterASign) {
+  const std::pair<QString, QString> rows[] = {
+      {"1234", "1234"},
+      {QStringLiteral("12\u200b34"), "12<U+200B>34"},
+      {QString("12") + QChar(0) + "34", QStringLiteral("12\u240034")},
+      {"a\x01\x7f", QStringLiteral("a\u2401\u2421")},
+      {QStringLiteral("12\u00ad34"), "12<U+00AD>34"},
+      {QStringLiteral("12\u200e34"), "12<U+200E>34"},
+      {QStringLiteral("1234\u2060"), "1234<U+2060>"},
+      {QStringLiteral("12\u180e34"), "12<U+180E>34"},
+      {QStringLiteral("12\ufeff"), "12<U+FEFF>"},
+      {QStringLiteral("1\u200d2"), "1<U+200D>2"},
+      {QStringLiteral("1\u0080"), "1<U+0080>"},
+      // What draws, or changes how its neighbours draw, stays.
+      {"a\tb\nc\rd", "a\tb\nc\rd"},
+      {QStringLiteral("\u2068\u202eabc\u202c\u2069"),
+       QStringLiteral("\u2068\u202eabc\u202c\u2069")},
+      {QString::fromUcs4(U"\U0001F468\u200D\U0001F469"),
+       QString::fromUcs4(U"\U0001F468\u200D\U0001F469")},
+      {QStringLiteral("ن\u200cا"), QStringLiteral("ن\u200cا")},
+      {QStringLiteral("e\u0301"), QStringLiteral("e\u0301")},
+  };
+  for (const auto& [text, shown] : rows)
+    EXPECT_EQ(WithVisibleSigns(text), shown) << shown.toStdString();
+}
+
+}  // namespace
