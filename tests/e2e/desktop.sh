@@ -4,19 +4,22 @@
 # from its caller's variables; the few that start a process leave its id in a
 # variable they name (XVFB_PID, WM_PID).
 #
-# Results    e2e_fail MESSAGE, e2e_pass, on_failure COMMAND, skip REASON,
-#            need PROGRAM...
+# Results    check NAME COMMAND..., e2e_fail MESSAGE, e2e_done, on_failure
+#            COMMAND, skip REASON, need PROGRAM...
 # Clean-up   E2E_WORK (a folder of the script's own), started PID, at_exit
 #            COMMAND
 # Waiting    wait_until SECONDS COMMAND...
 # Sessions   enter_private_session ARGS..., start_xvfb [SCREEN], stop_xvfb,
 #            start_window_manager NAME LOG, start_wine, system_python MODULE
 # The window find_window SECONDS, window_origin WINDOW, client_size WINDOW,
-#            control_rect NAME, click_control WINDOW NAME, screen_pixel
-#            WINDOW X Y, count_colour WINDOW X Y W H COLOUR, snapshot WINDOW
-#            X Y W H [OPTION...] FILE, painted WINDOW, shows_shuffle_frame
-#            WINDOW, play_a_draw WINDOW click|key, error_box_of WINDOW,
+#            learn_controls WINDOW, learn_controls_of PROGRAM, control_rect
+#            NAME, click_control WINDOW NAME, screen_pixel WINDOW X Y,
+#            count_colour WINDOW X Y W H COLOUR, picture_pixel, picture_count,
+#            snapshot WINDOW X Y W H [OPTION...] FILE, painted WINDOW,
+#            shows_shuffle_frame WINDOW, play_a_draw WINDOW click|key,
+#            error_box_of WINDOW,
 #            close_window WINDOW, expect_clean_exit PID SECONDS,
+#            check_clean_exit PID SECONDS,
 #            icon_is_the_programs WINDOW WORK
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -49,22 +52,58 @@ _e2e_end() {
 }
 trap _e2e_end EXIT
 
-# --- Results: one format for every script.
+# --- Results: each check named, all of them run, a count at the end.
 
+_e2e_passed=0
+_e2e_failed=0
+_e2e_in_check=""
 _e2e_on_failure=""
-# on_failure COMMAND: run (with eval) before a failure is reported, to show
-# logs that explain it.
+# on_failure COMMAND: run (with eval) once, before the count, when a check
+# failed, to show logs that explain it.
 on_failure() { _e2e_on_failure=$1; }
 
-e2e_fail() {
-  echo "FAIL: $*"
-  if [ -n "$_e2e_on_failure" ]; then eval "$_e2e_on_failure" || true; fi
-  echo "0 passed, 1 failed"
-  exit 1
+# check NAME COMMAND...: runs COMMAND (a function, with errexit on, which
+# says what it saw on its output), prints "ok NAME" or "not ok NAME" and what
+# it said, indented, and goes on with the next check. A check runs in a
+# subshell: what it sets stays there, and it starts no process of its own.
+check() {
+  local name=$1 status=0
+  shift
+  (
+    _e2e_in_check=1
+    set -e
+    "$@"
+  ) >"$E2E_WORK/check.out" 2>&1 </dev/null &
+  wait $! || status=$?
+  if [ "$status" -eq 0 ]; then
+    _e2e_passed=$((_e2e_passed + 1))
+    echo "ok $name"
+  else
+    _e2e_failed=$((_e2e_failed + 1))
+    echo "not ok $name"
+  fi
+  sed 's/^/    /' "$E2E_WORK/check.out"
 }
 
-e2e_pass() {
-  echo "1 passed, 0 failed"
+# e2e_fail MESSAGE: inside a check, fails it with MESSAGE as what was seen;
+# outside one, where the script cannot go on (no window appeared), counts as
+# a failed check of its own and ends the script with the count.
+e2e_fail() {
+  echo "$*"
+  [ -z "$_e2e_in_check" ] || exit 1
+  _e2e_failed=$((_e2e_failed + 1))
+  echo "not ok cannot go on: $*"
+  e2e_done
+}
+
+# e2e_done: the count of checks passed and failed; ends the script, with
+# status 1 if any failed.
+e2e_done() {
+  if [ "$_e2e_failed" -gt 0 ] && [ -n "$_e2e_on_failure" ]; then
+    eval "$_e2e_on_failure" || true
+  fi
+  echo "$_e2e_passed passed, $_e2e_failed failed"
+  [ "$_e2e_failed" -eq 0 ] || exit 1
   exit 0
 }
 
@@ -72,7 +111,7 @@ e2e_pass() {
 # means skipped); in CI, where every test must run, as failed.
 skip() {
   if [ "${CI:-}" = true ]; then
-    echo "FAIL: cannot run here, and CI runs every test: $1"
+    echo "not ok cannot run here, and CI runs every test: $1"
     echo "0 passed, 1 failed"
     exit 1
   fi
@@ -255,22 +294,51 @@ window_origin() {
 }
 client_size() { xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'; }
 
-# control_rect NAME: "X Y WIDTH HEIGHT" of a control in the client area, as
-# the window lays it out.
+# learn_controls WINDOW: asks AT-SPI where the window's controls stand (the
+# program must run with accessibility on, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1,
+# in a session with a bus: enter_private_session), so that the scripts find
+# each control by its accessible name instead of a copy of the layout.
+learn_controls() {
+  local left top
+  "$(system_python pyatspi)" "$E2E_HERE/control_places.py" >"$E2E_WORK/controls.screen" ||
+    return 1
+  read -r left top < <(window_origin "$1")
+  awk -F'\t' -v left="$left" -v top="$top" \
+    '{ split($2, r, " "); printf "%s\t%d %d %d %d\n", $1, r[1] - left, r[2] - top, r[3], r[4] }' \
+    "$E2E_WORK/controls.screen" >"$E2E_WORK/controls"
+}
+# learn_controls_of PROGRAM: learns them from a run of PROGRAM, the native
+# build of the same window, where the one under test cannot tell (a Windows
+# program under Wine has no AT-SPI); the window's places are the same.
+learn_controls_of() {
+  local app window
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 env -u QT_QPA_PLATFORM "$1" >"$E2E_WORK/native.log" 2>&1 &
+  app=$!
+  started "$app"
+  window=$(find_window 30) || e2e_fail "the native program opened no window: $(cat "$E2E_WORK/native.log")"
+  learn_controls "$window" || e2e_fail "AT-SPI gave no places of the native program's controls"
+  close_window "$window"
+  expect_clean_exit "$app" 20
+  _e2e_learnt_from_native=1
+}
+_e2e_learnt_from_native=""
+
+# control_rect NAME: "X Y WIDTH HEIGHT" of the control with that accessible
+# name in the client area. One not learnt yet (a button whose caption has
+# changed) is looked up again.
 control_rect() {
-  case "$1" in
-    picture) echo 0 0 200 200 ;;
-    start_stop) echo 8 208 65 25 ;;
-    reset) echo 80 208 41 25 ;;
-    toggle) echo 160 208 33 25 ;;
-    accept) echo 272 208 60 25 ;;
-    list) echo 208 0 41 201 ;;
-    highest_number) echo 264 24 60 20 ;;
-    ball_count) echo 264 72 60 20 ;;
-    ball_colour) echo 264 120 60 20 ;;
-    count) echo 0 240 50 19 ;;
-    *) echo "unknown control $1" >&2; return 1 ;;
-  esac
+  local rect
+  rect=$(_e2e_learnt_rect "$1")
+  if [ -z "$rect" ] && [ -z "$_e2e_learnt_from_native" ] && [ -n "${E2E_WINDOW:-}" ]; then
+    learn_controls "$E2E_WINDOW" >&2 || true
+    rect=$(_e2e_learnt_rect "$1")
+  fi
+  [ -n "$rect" ] || { echo "no control named '$1'" >&2; return 1; }
+  echo "$rect"
+}
+_e2e_learnt_rect() {
+  [ -f "$E2E_WORK/controls" ] || return 0
+  awk -F'\t' -v name="$1" '$1 == name { print $2; exit }' "$E2E_WORK/controls"
 }
 
 # click_control WINDOW NAME: clicks the middle of the control, where the
@@ -278,7 +346,7 @@ control_rect() {
 click_control() {
   local left top x y width height
   read -r left top < <(window_origin "$1")
-  read -r x y width height < <(control_rect "$2")
+  read -r x y width height < <(E2E_WINDOW=$1 control_rect "$2")
   xdotool mousemove $((left + x + width / 2)) $((top + y + height / 2)) click 1
 }
 
@@ -295,46 +363,65 @@ snapshot() {
 # _e2e_colours WINDOW X Y W H: the rectangle's pixels as #RRGGBB, one a line.
 _e2e_colours() { snapshot "$1" "$2" "$3" "$4" "$5" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
 
+# The picture and the count, by their accessible names.
+PICTURE=抽選画面
+COUNT="status bar panel 1"
+
 # painted WINDOW: the window has drawn its controls (the count's panel shows
 # more than its background and frame).
 painted() {
-  [ "$(_e2e_colours "$1" $(control_rect count) | sort -u | wc -l)" -gt 2 ]
+  local rect
+  rect=$(control_rect "$COUNT") || return 1
+  [ "$(_e2e_colours "$1" $rect | sort -u | wc -l)" -gt 2 ]
+}
+
+# picture_pixel WINDOW X Y, picture_count WINDOW X Y W H COLOUR: as
+# screen_pixel and count_colour, at places in the picture.
+picture_pixel() {
+  local x y
+  read -r x y _ < <(control_rect "$PICTURE")
+  screen_pixel "$1" $((x + $2)) $((y + $3))
+}
+picture_count() {
+  local x y
+  read -r x y _ < <(control_rect "$PICTURE")
+  count_colour "$1" $((x + $2)) $((y + $3)) "$4" "$5" "$6"
 }
 
 # shows_shuffle_frame WINDOW: the picture is a shuffle frame of the default
 # colours, mostly green with red balls.
 shows_shuffle_frame() {
-  [ "$(count_colour "$1" 0 0 200 200 '#008000')" -gt 5000 ] &&
-    [ "$(count_colour "$1" 0 0 200 200 '#FF0000')" -gt 1000 ]
+  [ "$(picture_count "$1" 0 0 200 200 '#008000')" -gt 5000 ] &&
+    [ "$(picture_count "$1" 0 0 200 200 '#FF0000')" -gt 1000 ]
 }
 
 # play_a_draw WINDOW click|key: starts the shuffle by clicking Start/Stop or
-# by Space with the focus on it, draws with Space, and fails the test unless
-# a shuffle frame came, the count changed and the picture then shows the
+# by Space with the focus on it, draws with Space, and fails unless a
+# shuffle frame came, the count changed and the picture then shows the
 # reveal's disc with the number large in white on it, in green corners.
 play_a_draw() {
   local before=$E2E_WORK/count-before.png white
-  snapshot "$1" $(control_rect count) "$before"
+  snapshot "$1" $(control_rect "$COUNT") "$before"
   if [ "$2" = click ]; then
-    click_control "$1" start_stop
+    click_control "$1" Start/Stop
   else
     xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
     xdotool key space
   fi
   wait_until 30 shows_shuffle_frame "$1" || e2e_fail "no shuffle frame"
-  echo "shuffle frame: $(count_colour "$1" 0 0 200 200 '#008000') green and $(count_colour "$1" 0 0 200 200 '#FF0000') red pixels"
+  echo "shuffle frame: $(picture_count "$1" 0 0 200 200 '#008000') green and $(picture_count "$1" 0 0 200 200 '#FF0000') red pixels"
   xdotool key space
   # The count changes only once the reveal and the big number are done.
   wait_until 30 _e2e_count_changed "$1" "$before" || e2e_fail "the count did not change"
-  [ "$(screen_pixel "$1" 100 25)" = "#FF0000" ] || e2e_fail "no disc after the draw: $(screen_pixel "$1" 100 25)"
-  [ "$(screen_pixel "$1" 3 3)" = "#008000" ] || e2e_fail "no green corner after the draw"
-  [ "$(screen_pixel "$1" 60 52)" = "#FF0000" ] || e2e_fail "no big number cell"
-  white=$(count_colour "$1" 50 50 100 100 '#FFFFFF')
+  [ "$(picture_pixel "$1" 100 25)" = "#FF0000" ] || e2e_fail "no disc after the draw: $(picture_pixel "$1" 100 25)"
+  [ "$(picture_pixel "$1" 3 3)" = "#008000" ] || e2e_fail "no green corner after the draw"
+  [ "$(picture_pixel "$1" 60 52)" = "#FF0000" ] || e2e_fail "no big number cell"
+  white=$(picture_count "$1" 50 50 100 100 '#FFFFFF')
   [ "$white" -gt 200 ] || e2e_fail "no white digits ($white pixels)"
   echo "draw: red disc, $white white pixels of digits, the count changed"
 }
 _e2e_count_changed() {
-  snapshot "$1" $(control_rect count) "$E2E_WORK/count-after.png"
+  snapshot "$1" $(control_rect "$COUNT") "$E2E_WORK/count-after.png"
   ! cmp -s "$2" "$E2E_WORK/count-after.png"
 }
 
@@ -359,6 +446,22 @@ expect_clean_exit() {
   [ "$status" -eq 0 ] || e2e_fail "exit status $status"
 }
 _e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
+# check_clean_exit PID SECONDS: closes nothing itself; waits, in the script
+# (a check's subshell cannot wait for the script's children), for the
+# program to end, then checks by name that it ended with status 0.
+check_clean_exit() {
+  local status=0
+  if wait_until "$2" _e2e_ended "$1"; then
+    wait "$1" || status=$?
+  else
+    status="none: still running after $2 s"
+  fi
+  check "the program ends with status 0 once its window is closed" _e2e_status_zero "$status"
+}
+_e2e_status_zero() {
+  echo "exit status $1"
+  [ "$1" = 0 ]
+}
 
 # icon_is_the_programs WINDOW WORK: the window's icon (_NET_WM_ICON, 32 x 32)
 # is the program's picture, pixel for pixel; WORK is a folder for the

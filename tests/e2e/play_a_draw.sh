@@ -1,42 +1,64 @@
 #!/usr/bin/env bash
 # Opens the real program in an X window under Xvfb, plays one draw with
 # synthetic input, checks what the window shows, then closes it and expects
-# the program to exit cleanly.
+# the program to exit cleanly. Controls are found through AT-SPI, so the
+# program runs in a private session with accessibility on.
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/desktop.sh"
+system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
+enter_private_session "$@"
 work=$E2E_WORK
-on_failure 'cat "$work/app.log"'
+on_failure 'echo "--- the program said:"; cat "$work/app.log"'
 
 start_xvfb
-env -u QT_QPA_PLATFORM "$program" >"$work/app.log" 2>&1 &
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 env -u QT_QPA_PLATFORM "$program" >"$work/app.log" 2>&1 &
 app=$!
 started "$app"
 window=$(find_window 10) || e2e_fail "no window appeared"
+learn_controls "$window" || e2e_fail "AT-SPI gave no places of the controls"
 wait_until 20 painted "$window" || e2e_fail "the window never painted"
 
-# The window carries the program's icon, for title bars, task bars and
-# window switchers.
-icon_is_the_programs "$window" "$work" || e2e_fail "the window's icon is not the program's picture"
-# The window manager is told the window cannot be resized.
-hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-minimum=$(sed -n 's/.*minimum size: \(.*\)/\1/p' <<<"$hints")
-maximum=$(sed -n 's/.*maximum size: \(.*\)/\1/p' <<<"$hints")
-[ -n "$minimum" ] && [ "$minimum" = "$maximum" ] || e2e_fail "resizable: $hints"
-[ "$(screen_pixel "$window" 100 100)" != "#008000" ] || e2e_fail "picture drawn before any press"
-
-play_a_draw "$window" click  # Start/Stop keeps the focus: Space draws
-
-click_control "$window" toggle  # >>: the list comes into sight with one item
-wide() { [ "$(client_size "$window" | cut -d' ' -f1)" -ge 352 ]; }
-wait_until 20 wide || e2e_fail "window did not widen"
-listed() {
-  local ink
-  ink=$(snapshot "$window" 210 2 30 11 txt:- | grep -vc '#FFFFFF\|enumeration' || true)
-  [ "$ink" -gt 10 ]
+# For title bars, task bars and window switchers.
+carries_the_programs_icon() {
+  icon_is_the_programs "$window" "$work" || e2e_fail "the window's icon is not the program's picture"
 }
-wait_until 20 listed || e2e_fail "the drawn number is not in the list"
+check "the window carries the program's icon" carries_the_programs_icon
+
+not_resizable() {
+  local hints minimum maximum
+  hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+  minimum=$(sed -n 's/.*minimum size: \(.*\)/\1/p' <<<"$hints")
+  maximum=$(sed -n 's/.*maximum size: \(.*\)/\1/p' <<<"$hints")
+  [ -n "$minimum" ] && [ "$minimum" = "$maximum" ] || e2e_fail "resizable: $hints"
+  echo "minimum and maximum size $minimum"
+}
+check "the window manager is told the window cannot be resized" not_resizable
+
+nothing_drawn() {
+  [ "$(picture_pixel "$window" 100 100)" != "#008000" ] || e2e_fail "picture drawn before any press"
+}
+check "the picture is blank before any press" nothing_drawn
+
+# Start/Stop keeps the focus after the click: Space draws.
+check "a draw is played and shown" play_a_draw "$window" click
+
+list_shows_the_number() {
+  local x y
+  click_control "$window" ">>"
+  wide() { [ "$(client_size "$window" | cut -d' ' -f1)" -ge 352 ]; }
+  wait_until 20 wide || e2e_fail "window did not widen: $(client_size "$window")"
+  read -r x y _ < <(control_rect 抽選済みの数字)
+  listed() {
+    local ink
+    ink=$(snapshot "$window" $((x + 2)) $((y + 2)) 30 11 txt:- | grep -vc '#FFFFFF\|enumeration' || true)
+    [ "$ink" -gt 10 ]
+  }
+  wait_until 20 listed || e2e_fail "the drawn number is not in the list"
+  echo "widened to $(client_size "$window"); the list shows the number"
+}
+check ">> shows the list with the drawn number" list_shows_the_number
 
 close_window "$window"
-expect_clean_exit "$app" 20
-e2e_pass
+check_clean_exit "$app" 20
+e2e_done

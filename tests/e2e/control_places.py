@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""Prints where the program's controls are on the screen, as AT-SPI gives
+them: one line a control, its accessible name, a tab, then "X Y WIDTH
+HEIGHT". The status bar's panels, named by what they show, are listed as
+"status bar panel 1" and on."""
+import sys
+import time
+
+import pyatspi
+
+
+def application():
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and (app.name or "").lower() == "pellamo":
+                return app
+        time.sleep(0.1)
+    sys.exit("the program does not show up on the accessibility bus")
+
+
+def places(node, name):
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return f"{name}\t{extents.x} {extents.y} {extents.width} {extents.height}"
+
+
+stack = [application()]
+found = 0
+while stack:
+    node = stack.pop()
+    children = [child for child in node if child is not None]
+    stack.extend(children)
+    role = node.getRoleName()
+    if role == "status bar":
+        for number, panel in enumerate(children, start=1):
+            print(places(panel, f"status bar panel {number}"))
+            found += 1
+    elif node.name and role not in ("application", "frame", "list item", "label"):
+        print(places(node, node.name))
+        found += 1
+if found == 0:
+    sys.exit("the program shows no controls on the accessibility bus")
