@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +18,6 @@
 #if PELLAMO_HAVE_XCB
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
 #endif
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -153,6 +153,13 @@ struct HeldMessage {
 QtMessageHandler g_handlerBeforeStart = nullptr;
 std::vector<HeldMessage> g_heldMessages;
 
+[[noreturn]] void CannotStart(QString reason) {
+  std::fprintf(stderr, "pellamo: the window system could not be started: %s\n",
+               reason.simplified().toLocal8Bit().constData());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
 void MessageWhileOpeningTheDisplay(QtMsgType type, const QMessageLogContext& context,
                                    const QString& message) {
   (void)context;
@@ -165,7 +172,16 @@ void MessageWhileOpeningTheDisplay(QtMsgType type, const QMessageLogContext& con
       if (m.message.contains(QLatin1String(words), Qt::CaseInsensitive)) return &m.message;
     return nullptr;
   };
-  if (held("could not connect to display") || held("Failed to create wl_display")) {
+  if (held("Failed to create wl_display")) {
+    // Wayland was asked for (QT_QPA_PLATFORM), and no compositor answered.
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray where = wayland.isEmpty() ? QByteArray("WAYLAND_DISPLAY is not set")
+                                               : "WAYLAND_DISPLAY is \"" + wayland + "\"";
+    std::fprintf(stderr,
+                 "pellamo: no Wayland compositor could be reached (%s); check that one is "
+                 "running, or leave QT_QPA_PLATFORM unset to use X11\n",
+                 where.constData());
+  } else if (held("could not connect to display")) {
     const QByteArray display = qgetenv("DISPLAY");
     const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
     QByteArray where =
@@ -179,10 +195,7 @@ void MessageWhileOpeningTheDisplay(QtMsgType type, const QMessageLogContext& con
     // Another reason, such as a platform plugin that cannot be found: Qt's
     // own word on it, in one line.
     const QString* plugin = held("Qt platform plugin");
-    QString reason = plugin ? *plugin : message.section(u'\n', 0, 0);
-    reason = reason.simplified();
-    std::fprintf(stderr, "pellamo: the window system could not be started: %s\n",
-                 reason.toLocal8Bit().constData());
+    CannotStart(plugin ? *plugin : message.section(u'\n', 0, 0));
   }
   std::fflush(stderr);
   std::_Exit(1);
@@ -204,6 +217,15 @@ DisplayGuard::DisplayGuard() {
 }
 
 void DisplayGuard::ReleaseDisplayGuard() {
+  // A platform that started without a screen (linuxfb with no framebuffer)
+  // would abort on the first window, dumping core.
+  if (!QGuiApplication::primaryScreen()) {
+    QStringList said;
+    for (const HeldMessage& held : g_heldMessages) said << held.message.simplified();
+    CannotStart(QStringLiteral("the \"%1\" platform has no screen%2")
+                    .arg(QGuiApplication::platformName(),
+                         said.isEmpty() ? QString() : " (" + said.join(QStringLiteral("; ")) + ")"));
+  }
   qInstallMessageHandler(g_handlerBeforeStart);
   for (const HeldMessage& held : std::exchange(g_heldMessages, {}))
     qt_message_output(held.type, QMessageLogContext(), held.message);

@@ -1,36 +1,59 @@
 #!/usr/bin/env bash
-# Started with no display to open, or no way to open one, the program says
-# why in one line on standard error and exits with status 1: no abort, no core
-# dump.
+# Every start ends in a window or in one true line: with no display to open,
+# no Wayland compositor, a platform plugin that does not exist or has no
+# screen, the program says why in one line on standard error and exits with
+# status 1 (no abort, no core dump); with its standard descriptors closed it
+# still opens its window.
 set -uo pipefail
 program=$1
 source "$(dirname "$0")/desktop.sh"
+work=$E2E_WORK
+mkdir -m 700 "$work/run"
 
-# one_line_error WHAT ENV...: runs the program with the environment changes
-# (as env takes them), expects status 1 and one line on standard error, and
-# leaves that line in message.
+# one_line_error WORDS ENV...: runs the program with the environment changes
+# (as env takes them), and fails unless it exits with status 1 and one line
+# on standard error that holds WORDS (an extended regular expression).
 one_line_error() {
-  local what=$1 status=0
+  local words=$1 status=0 message
   shift
-  env "$@" "$program" 2>"$E2E_WORK/err" >/dev/null || status=$?
-  message=$(cat "$E2E_WORK/err")
-  echo "$what: status $status: $message"
-  [ "$status" -eq 1 ] || e2e_fail "$what: exit status $status, not 1"
-  [ "$(wc -l <"$E2E_WORK/err")" -eq 1 ] || e2e_fail "$what: not one line on standard error"
+  env "$@" XDG_RUNTIME_DIR="$work/run" timeout 30 "$program" 2>"$work/err" >/dev/null || status=$?
+  message=$(cat "$work/err")
+  echo "status $status: $message"
+  [ "$status" -eq 1 ] || e2e_fail "exit status $status, not 1"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || e2e_fail "not one line on standard error"
+  grep -Eq "$words" <<<"$message" || e2e_fail "it does not say: $words"
 }
+check "no DISPLAY: one line naming DISPLAY" one_line_error 'no display could be opened.*DISPLAY' \
+  -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+check "a DISPLAY with no server: one line naming it" one_line_error 'no display.*DISPLAY is ":987"' \
+  -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:987
+check "Wayland asked for with no compositor: one line naming Wayland" \
+  one_line_error 'no Wayland compositor.*WAYLAND_DISPLAY' -u DISPLAY -u WAYLAND_DISPLAY \
+  QT_QPA_PLATFORM=wayland
+check "a platform plugin that does not exist: one line naming it" \
+  one_line_error 'platform plugin "nonsense"' -u WAYLAND_DISPLAY QT_QPA_PLATFORM=nonsense DISPLAY=:987
+check "a platform with no screen (linuxfb without a framebuffer): one line" \
+  one_line_error '"linuxfb" platform has no screen' -u DISPLAY -u WAYLAND_DISPLAY \
+  QT_QPA_PLATFORM=linuxfb QT_QPA_FB_DISABLE_INPUT=1
 
-for display in "" ":987"; do
-  if [ -z "$display" ]; then
-    one_line_error "no DISPLAY" -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
-  else
-    one_line_error "DISPLAY=$display" -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display"
-  fi
-  grep -q 'no display could be opened' <<<"$message" || e2e_fail "no clear message"
-  grep -q 'DISPLAY' <<<"$message" || e2e_fail "the variable to check is not named"
-done
-# Another reason to fail, such as a platform plugin that does not exist, is
-# named as Qt names it.
-one_line_error "QT_QPA_PLATFORM=nonsense" -u WAYLAND_DISPLAY QT_QPA_PLATFORM=nonsense DISPLAY=:987
-grep -q 'platform plugin "nonsense"' <<<"$message" || e2e_fail "the plugin is not named"
-! grep -q 'no display' <<<"$message" || e2e_fail "blamed on the display"
-e2e_pass
+# Closed standard descriptors: the display's connection must not take one,
+# or Qt's first warning (here, of the missing runtime folder) would be
+# written into it and the program would hang without a window.
+start_xvfb
+opens_with_closed() {
+  local app window status=0
+  case "$1" in
+    stderr) env -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR "$program" 2>&- >/dev/null </dev/null & ;;
+    all) env -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR "$program" 0<&- 1>&- 2>&- & ;;
+  esac
+  app=$!
+  window=$(find_window 20) || { kill "$app"; e2e_fail "no window appeared"; }
+  close_window "$window"
+  wait_until 20 _e2e_ended "$app" || { kill "$app"; e2e_fail "it did not end once closed"; }
+  wait "$app" || status=$?
+  echo "window $window opened; closed with status $status"
+  [ "$status" -eq 0 ] || e2e_fail "exit status $status"
+}
+check "with standard error closed the window opens" opens_with_closed stderr
+check "with all three standard descriptors closed the window opens" opens_with_closed all
+e2e_done
