@@ -12,17 +12,13 @@ bash tools/install-deps.sh --bench
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELLAMO_TESTS=OFF -DPELLAMO_BENCH=ON >/dev/null
 cmake --build build-release -j2 --target pellamo bare_window >/dev/null
 
-work=$(mktemp -d)
 source tests/e2e/desktop.sh
+work=$E2E_WORK
+# Only the programs this script started are ended, by their process ids; the
+# shared clean-up then stops the X server and removes the work folder.
+at_exit '[ -s "$work/pid" ] && kill "$(cat "$work/pid")" 2>/dev/null'
 start_xvfb
 unset QT_QPA_PLATFORM
-# Only the programs this script started are ended, by their process ids.
-cleanup() {
-  [ -s "$work/pid" ] && kill "$(cat "$work/pid")" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 now_ns() { date +%s%N; }
 cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }

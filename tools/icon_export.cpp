@@ -1,5 +1,5 @@
-// Writes the window icon as PNG files for the desktop's icon theme: at its
-// native 32 x 32 and enlarged without blur.
+// Writes the window icon as PNG files for the desktop's icon theme, at the
+// sizes asked for: enlarged without blur, made smaller smoothly.
 #include <QImage>
 #include <cstdio>
 
@@ -15,7 +15,8 @@ int main(int argc, char* argv[]) {
     const qsizetype colon = target.lastIndexOf(u':');
     const int size = colon < 0 ? icon.width() : target.mid(colon + 1).toInt();
     const QString path = colon < 0 ? target : target.left(colon);
-    if (!icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(path))
+    const auto mode = size < icon.width() ? Qt::SmoothTransformation : Qt::FastTransformation;
+    if (!icon.scaled(size, size, Qt::IgnoreAspectRatio, mode).save(path))
       return 1;
   }
   return 0;

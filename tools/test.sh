@@ -60,8 +60,10 @@ windows() {
   rm -rf "$again"
   "$(bash tools/python-with.sh pefile)" tests/windows/check_exe.py "$first/cmake/pellamo.exe" \
     "$(bash tools/project-info.sh version)"
-  bash tests/windows/wine_test.sh "$zip"
-  bash tests/windows/msi_test.sh "$msi" "$zip"
+  # The native program of the normal build tells where the window's controls
+  # stand.
+  bash tests/windows/wine_test.sh "$zip" build/pellamo
+  bash tests/windows/msi_test.sh "$msi" "$zip" build/pellamo
 }
 
 stage "packages" bash tools/install-deps.sh --tests

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -270,8 +272,18 @@ void TApplication::Initialize() {
                              {QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"),
                               QStringLiteral("Noto Sans CJK JP"), QStringLiteral("TakaoPGothic")});
 #endif
-  const QIcon icon(QStringLiteral(":/MAINICON"));
-  if (!icon.isNull()) setWindowIcon(icon);
+  // The picture is 32 x 32; task bars and window switchers ask for other
+  // sizes, which they would otherwise scale it to themselves, blurred. Larger
+  // ones are whole multiples of its pixels; smaller ones are smoothed.
+  const QImage picture(QStringLiteral(":/MAINICON"));
+  if (!picture.isNull()) {
+    QIcon icon;
+    for (const int size : kIconSizes)
+      icon.addPixmap(QPixmap::fromImage(picture.scaled(
+          size, size, Qt::IgnoreAspectRatio,
+          size < picture.width() ? Qt::SmoothTransformation : Qt::FastTransformation)));
+    setWindowIcon(icon);
+  }
   // Wayland compositors find the icon and name through the desktop entry.
   setDesktopFileName(QStringLiteral("pellamo"));
   LoadQtTranslation(QLocale::system());

@@ -62,6 +62,9 @@ class DisplayGuard {
   void ReleaseDisplayGuard();
 };
 
+// The sizes of the windows' icon, as desktops ask for them.
+inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
 // The most frame a form counts in its outer width: the narrow layout's 207
 // pixels leave 7 beside its 200-pixel picture.
 inline constexpr int kMaxCountedFrame = 7;

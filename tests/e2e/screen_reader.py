@@ -9,7 +9,7 @@ import pyatspi
 
 
 def fail(message):
-    print("FAIL: " + message)
+    print(message)
     sys.exit(1)
 
 
@@ -85,4 +85,3 @@ press(start)
 wait_for("the only number was not drawn", lambda: count.name == "1")
 wait_for("Start/Stop still enabled", lambda: not start.getState().contains(pyatspi.STATE_ENABLED))
 print("after the last number Start/Stop reads as disabled")
-print("1 passed, 0 failed")

@@ -12,9 +12,11 @@ work=$E2E_WORK
 start_xvfb
 unset QT_QPA_PLATFORM NO_AT_BRIDGE
 
+on_failure 'echo "--- the program said:"; cat "$work/app.log"'
+
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.log" 2>&1 &
 started $!
-status=0
-"$(system_python pyatspi)" "$here/screen_reader.py" || status=$?
-[ $status -eq 0 ] || cat "$work/app.log"
-exit $status
+follows_a_game() { "$(system_python pyatspi)" "$here/screen_reader.py"; }
+check "names, the picture's description, the list, the count and the end of a game reach AT-SPI" \
+  follows_a_game
+e2e_done

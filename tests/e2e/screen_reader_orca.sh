@@ -61,23 +61,26 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.log" 2>&1 &
 app=$!
 started "$app"
 window=$(find_window 30) || e2e_fail "no window appeared"
-expect_said "$mark" "Start/Stop" "on opening"
+check "Orca speaks: on opening" expect_said "$mark" "Start/Stop" "on opening"
 
 mark=$(lines)
 draw_mark=$mark
 xdotool key space
 xdotool key space
 drawn_number() { spoken_since "$mark" | grep -aoE "SPEECH OUTPUT: 'notification ([1-9]|1[0-9]|2[0-4])\.'" | head -n1; }
-wait_until 30 drawn_number || e2e_fail "Orca did not say the drawn number"
-echo "one draw: $(drawn_number | sed 's/SPEECH OUTPUT: //')"
+says_the_number() {
+  wait_until 30 drawn_number || e2e_fail "Orca did not say the drawn number"
+  echo "one draw: $(drawn_number | sed 's/SPEECH OUTPUT: //')"
+}
+check "Orca speaks: the drawn number" says_the_number
 
 mark=$(lines)
 xdotool key Tab Tab Tab Tab
-expect_said "$mark" "使用する数字" "Tab to the first edit box"
+check "Orca speaks: Tab to the first edit box" expect_said "$mark" "使用する数字" "Tab to the first edit box"
 
 mark=$(lines)
 xdotool keydown Insert key KP_Enter keyup Insert
-expect_said "$mark" "Pellamo" "read title"
+check "Orca speaks: read title" expect_said "$mark" "Pellamo" "read title"
 
 # A double press; on a busy machine the two presses may come too far apart
 # to count as one, so try again a few times.
@@ -86,13 +89,21 @@ for _ in 1 2 3; do
   xdotool keydown Insert key --delay 80 KP_Enter KP_Enter keyup Insert
   wait_until 10 said "$mark" "'statusbar\\.'" && break
 done
-expect_said "$mark" "ビンゴ抽選" "read status bar"
-said "$mark" "'statusbar\\.'" && said "$mark" "'1\\.'" ||
-  e2e_fail "the status bar was not read with its count"
+check "Orca speaks: read status bar" expect_said "$mark" "ビンゴ抽選" "read status bar"
+with_count() {
+  said "$mark" "'statusbar\\.'" && said "$mark" "'1\\.'" ||
+    e2e_fail "the status bar was not read with its count"
+}
+check "Orca speaks: the status bar with its count" with_count
 
 # Once per draw, and nothing of the shuffle.
-[ "$(spoken_since "$draw_mark" | grep -ac "notification")" -eq 1 ] ||
-  e2e_fail "the number was not spoken exactly once"
+spoken_once() {
+  local times
+  times=$(spoken_since "$1" | grep -ac -- "$2" || true)
+  echo "spoken $times times"
+  [ "$times" -eq 1 ]
+}
+check "Orca speaks the number once, and nothing of the shuffle" spoken_once "$draw_mark" notification
 
 # The end of a game: with 1 as the highest number, the next draw uses the
 # numbers up; the focus moves to Reset, the number is spoken, and then that
@@ -101,17 +112,16 @@ mark=$(lines)
 xdotool key ctrl+a type 1
 xdotool key Tab Tab space
 xdotool key shift+Tab shift+Tab shift+Tab  # from Accept back to Reset
-expect_said "$mark" "Reset push button" "on Reset"
+check "Orca speaks: on Reset" expect_said "$mark" "Reset push button" "on Reset"
 mark=$(lines)
 xdotool key space shift+Tab shift+Tab shift+Tab
-expect_said "$mark" "Start/Stop" "back on Start/Stop"
+check "Orca speaks: back on Start/Stop" expect_said "$mark" "Start/Stop" "back on Start/Stop"
 mark=$(lines)
 xdotool key space space
-expect_said "$mark" "notification 1。抽選できる数字はもうありません" "the last draw and the end of the game"
-expect_said "$mark" "Reset push button" "the focus at the end of the game"
-[ "$(spoken_since "$mark" | grep -ac "抽選できる数字はもうありません")" -eq 1 ] ||
-  e2e_fail "the end of the game was not spoken exactly once"
+check "Orca speaks: the last draw and the end of the game" expect_said "$mark" "notification 1。抽選できる数字はもうありません" "the last draw and the end of the game"
+check "Orca speaks: the focus at the end of the game" expect_said "$mark" "Reset push button" "the focus at the end of the game"
+check "Orca speaks the end of the game once" spoken_once "$mark" "抽選できる数字はもうありません"
 
 echo "--- everything Orca said:"
 grep -a "SPEECH OUTPUT" "$log" | sed "s/.*SPEECH OUTPUT: //; s/{.*//"
-e2e_pass
+e2e_done

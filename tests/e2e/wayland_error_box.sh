@@ -22,14 +22,21 @@ for _ in $(seq 300); do
 done
 [ -S "$XDG_RUNTIME_DIR/pellamo" ] || e2e_fail "weston did not start"
 
-status=0
 env -u DISPLAY WAYLAND_DISPLAY=pellamo QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
   "$window_tests" --gtest_filter=ErrorBoxTest.BelongsToItsWindowAndIsModal >"$work/test.log" 2>&1 ||
-  status=$?
-grep -q '\[  PASSED  \] 1 test' "$work/test.log" || e2e_fail "$(grep -v '^\[[0-9]' "$work/test.log")"
-main=$(grep -o 'xdg_toplevel@[0-9]*\.set_title("Pellamo")' "$work/test.log" | head -n1 | grep -o '@[0-9]*')
-[ -n "$main" ] || e2e_fail "no toplevel titled Pellamo"
-grep -q "set_parent(xdg_toplevel$main)" "$work/test.log" ||
-  e2e_fail "no toplevel was given the window's toplevel $main as parent"
-echo "the box: $(grep -o "xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel$main)" "$work/test.log" | head -n1)"
-e2e_pass
+  true
+modal_over_the_window() {
+  grep -q '\[  PASSED  \] 1 test' "$work/test.log" || e2e_fail "$(grep -v '^\[[0-9]' "$work/test.log")"
+  echo "the window test passed on Wayland"
+}
+check "the error box is a modal box of the window" modal_over_the_window
+child_of_the_window() {
+  local main
+  main=$(grep -o 'xdg_toplevel@[0-9]*\.set_title("Pellamo")' "$work/test.log" | head -n1 | grep -o '@[0-9]*')
+  [ -n "$main" ] || e2e_fail "no toplevel titled Pellamo"
+  grep -q "set_parent(xdg_toplevel$main)" "$work/test.log" ||
+    e2e_fail "no toplevel was given the window's toplevel $main as parent"
+  echo "the box: $(grep -o "xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel$main)" "$work/test.log" | head -n1)"
+}
+check "the box's toplevel has the window's as its parent" child_of_the_window
+e2e_done

@@ -290,6 +290,13 @@ TEST_F(WindowTest, CarriesTheProgramsIconAndNamesItsDesktopEntry) {
   ASSERT_FALSE(icon.isNull());
   EXPECT_EQ(icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
             picture.convertToFormat(QImage::Format_ARGB32));
+  // Every usual size is there, so that no desktop scales it up itself; the
+  // larger ones are the picture's pixels enlarged.
+  QList<int> sizes;
+  for (const QSize size : icon.availableSizes()) sizes << size.width();
+  EXPECT_EQ(sizes, QList<int>({16, 24, 32, 48, 64, 128, 256}));
+  const QImage large = icon.pixmap(256, 256).toImage();
+  EXPECT_EQ(large.pixelColor(8 * 13 + 3, 8 * 20 + 5), picture.pixelColor(13, 20));
   EXPECT_EQ(QGuiApplication::desktopFileName(), "pellamo");
 }
 

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, in a private session and a prefix of the
 # test's own:
-#   bash tests/windows/msi_test.sh PACKAGE.msi PACKAGE.zip
+#   bash tests/windows/msi_test.sh PACKAGE.msi PACKAGE.zip NATIVE-PROGRAM
 # msiexec /i /qn installs Pellamo in Program Files\Pellamo, with a Start-menu
 # shortcut and one entry in Apps & Features (name, version, publisher, icon);
 # the installed program opens, draws (a red disc, white digits) and closes
 # with status 0; installing the same version again, and then a higher one
-# (made from the zip's folder), leaves one Pellamo; msiexec /x /qn leaves
-# nothing of it.
+# (made from the zip's folder), leaves one Pellamo; the lower one is then
+# refused and leaves the higher whole; msiexec /x /qn leaves nothing of it.
+# Where the window's controls stand is learnt from the native program.
 set -euo pipefail
 msi=$(realpath "$1")
 zip=$(realpath "$2")
+native=$(realpath "$3")
 source "$(dirname "$0")/../e2e/desktop.sh"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 need unzip wixl msibuild
@@ -18,6 +20,7 @@ enter_private_session "$@"
 work=$E2E_WORK
 on_failure 'cat "$work/msiexec.log" "$work/app.log" 2>/dev/null | tail -n 40'
 start_wine
+learn_controls_of "$native"
 
 program_files="$WINEPREFIX/drive_c/Program Files/Pellamo"
 # Windows puts an installation's shortcuts for every user in ProgramData;
@@ -40,25 +43,45 @@ uninstall_entries() {
 version=$(bash "$root/tools/project-info.sh" version)
 vendor=$(bash "$root/tools/project-info.sh" vendor)
 
-# Windows 7 is refused, and nothing is installed.
+# installed_as VERSION: Pellamo is in Program Files with its platform plugin
+# and translations, its Start-menu shortcut and one entry in Apps & Features
+# of that version, the vendor as publisher and the program's icon.
+installed_as() {
+  local entries key shown_version publisher icon
+  [ -f "$program_files/pellamo.exe" ] || e2e_fail "no pellamo.exe in Program Files\\Pellamo"
+  [ -f "$program_files/platforms/qwindows.dll" ] || e2e_fail "no platform plugin installed"
+  [ -f "$program_files/translations/qtbase_ja.qm" ] || e2e_fail "no translations installed"
+  [ -n "$(shortcut)" ] || e2e_fail "no Start-menu shortcut"
+  entries=$(uninstall_entries)
+  [ "$(grep -c . <<<"$entries")" -eq 1 ] || e2e_fail "not one Apps & Features entry: $entries"
+  IFS='|' read -r key shown_version publisher icon <<<"$entries"
+  [ "$shown_version" = "$1" ] || e2e_fail "the entry's version is $shown_version, not $1"
+  [ "$publisher" = "$vendor" ] || e2e_fail "the entry's publisher is '$publisher', not '$vendor'"
+  [[ $icon == *'\pellamo.exe,0' ]] || e2e_fail "the entry's icon is '$icon', not pellamo.exe's"
+  echo "Program Files\\Pellamo, the Start-menu shortcut, one entry ($shown_version, $publisher)"
+}
+# succeeded STATUS / refused STATUS: what msiexec ended with.
+succeeded() { echo "msiexec: status $1"; [ "$1" -eq 0 ]; }
+refused() { echo "msiexec: status $1"; [ "$1" -ne 0 ]; }
+nothing_installed() {
+  [ ! -e "$program_files" ] || e2e_fail "Program Files\\Pellamo is there: $(ls -R "$program_files" | head)"
+  [ -z "$(shortcut)" ] || e2e_fail "the shortcut is there"
+  [ -z "$(uninstall_entries)" ] || e2e_fail "an entry is there: $(uninstall_entries)"
+  ! wine reg query 'HKLM\Software\Pellamo' >/dev/null 2>&1 || e2e_fail "HKLM\Software\Pellamo is there"
+  echo "no files, no shortcut, no entry"
+}
+
 wine winecfg -v win7 && wineserver -w
-! msiexec /i "$msi" || e2e_fail "installed on Windows 7"
-[ ! -e "$program_files" ] && [ -z "$(uninstall_entries)" ] || e2e_fail "Windows 7 got files or an entry"
-echo "Windows 7: refused, nothing installed"
+status=0
+msiexec /i "$msi" || status=$?
+check "Windows 7 is refused" refused "$status"
+check "Windows 7 gets nothing installed" nothing_installed
 wine winecfg -v win10 && wineserver -w
 
-msiexec /i "$msi" || e2e_fail "msiexec /i failed"
-[ -f "$program_files/pellamo.exe" ] || e2e_fail "no pellamo.exe in Program Files\\Pellamo"
-[ -f "$program_files/platforms/qwindows.dll" ] || e2e_fail "no platform plugin installed"
-[ -f "$program_files/translations/qtbase_ja.qm" ] || e2e_fail "no translations installed"
-[ -n "$(shortcut)" ] || e2e_fail "no Start-menu shortcut"
-entries=$(uninstall_entries)
-[ "$(grep -c . <<<"$entries")" -eq 1 ] || e2e_fail "not one Apps & Features entry: $entries"
-IFS='|' read -r key shown_version publisher icon <<<"$entries"
-[ "$shown_version" = "$version" ] || e2e_fail "the entry's version is $shown_version, not $version"
-[ "$publisher" = "$vendor" ] || e2e_fail "the entry's publisher is '$publisher', not '$vendor'"
-[[ $icon == *'\pellamo.exe,0' ]] || e2e_fail "the entry's icon is '$icon', not pellamo.exe's"
-echo "installed: Program Files\\Pellamo, the Start-menu shortcut, one entry ($shown_version, $publisher)"
+status=0
+msiexec /i "$msi" || status=$?
+check "msiexec /i installs on Windows 10" succeeded "$status"
+check "installed: files, shortcut and entry of version $version" installed_as "$version"
 
 # The installed program: opens, draws, closes cleanly.
 (cd "$program_files" && exec wine pellamo.exe) >"$work/app.log" 2>&1 &
@@ -66,31 +89,29 @@ app=$!
 started "$app"
 window=$(find_window 120) || e2e_fail "the installed program opened no window"
 wait_until 30 painted "$window" || e2e_fail "the window never painted"
-play_a_draw "$window" key
+check "the installed program draws a number" play_a_draw "$window" key
 close_window "$window"
-expect_clean_exit "$app" 60
-echo "the installed program drew a number and closed with status 0"
+check_clean_exit "$app" 60
 
-# The same version again, then a higher one: still one Pellamo.
 msiexec /i "$msi" || true
-[ "$(uninstall_entries | grep -c .)" -eq 1 ] || e2e_fail "two entries after installing again: $(uninstall_entries)"
+check "installing the same version again leaves one Pellamo" installed_as "$version"
 unzip -q "$zip" -d "$work/unpacked"
 higher="${version%.*}.$((${version##*.} + 1))"
 SOURCE_DATE_EPOCH=$(date +%s) bash "$root/tools/windows/make-msi.sh" "$work/unpacked" "$higher" "$work/higher.msi" >/dev/null
-msiexec /i "$work/higher.msi" || e2e_fail "msiexec /i of version $higher failed"
-entries=$(uninstall_entries)
-[ "$(grep -c . <<<"$entries")" -eq 1 ] || e2e_fail "not one entry after the upgrade: $entries"
-IFS='|' read -r key shown_version _ <<<"$entries"
-[ "$shown_version" = "$higher" ] || e2e_fail "after the upgrade the entry says $shown_version, not $higher"
-[ -f "$program_files/pellamo.exe" ] || e2e_fail "the upgrade left no pellamo.exe"
-echo "installed again, then $higher over it: one entry, at $higher"
+status=0
+msiexec /i "$work/higher.msi" || status=$?
+check "msiexec /i of version $higher over $version succeeds" succeeded "$status"
+check "after the upgrade one Pellamo, at $higher" installed_as "$higher"
+# A downgrade is refused, and the newer version stays whole.
+status=0
+msiexec /i "$msi" || status=$?
+check "installing $version over $higher is refused" refused "$status"
+check "after the refused downgrade one Pellamo, still at $higher" installed_as "$higher"
 
 # Uninstalling leaves nothing behind.
-product=$(basename "${key//\\//}")
-msiexec /x "$product" || e2e_fail "msiexec /x failed"
-[ ! -e "$program_files" ] || e2e_fail "Program Files\\Pellamo is still there: $(ls -R "$program_files" | head)"
-[ -z "$(shortcut)" ] || e2e_fail "the shortcut is still there"
-[ -z "$(uninstall_entries)" ] || e2e_fail "the entry is still there"
-! wine reg query 'HKLM\Software\Pellamo' >/dev/null 2>&1 || e2e_fail "HKLM\Software\Pellamo is still there"
-echo "uninstalled: no files, no shortcut, no entry"
-e2e_pass
+IFS='|' read -r key _ <<<"$(uninstall_entries)"
+status=0
+msiexec /x "$(basename "${key//\\//}")" || status=$?
+check "msiexec /x uninstalls" succeeded "$status"
+check "uninstalled: nothing of Pellamo left" nothing_installed
+e2e_done

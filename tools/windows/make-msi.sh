@@ -40,10 +40,17 @@ find Pellamo/ -type f | LC_ALL=C sort |
            $0 = substr($0, 1, RSTART) seen[id] substr($0, RSTART + RLENGTH - 1) } print }' >files.wxs
 wixl -a x64 -D Win64=yes -D Version="$version" -D Vendor="$vendor" -D ProductCode="$product_code" \
   -D PackageCode="$package_code" -D Stage=Pellamo -D Icon=pellamo.ico -o package.msi pellamo.wxs files.wxs
-# Windows older than 10 is refused (wixl has no element for it).
-printf 'Condition\tDescription\ns255\tl255\nLaunchCondition\tCondition\n%s\t%s\n' \
+# Windows older than 10 is refused (wixl has no element for it). Importing a
+# table replaces it whole, so wixl's own conditions (the one that refuses a
+# downgrade among them) are exported and kept beside the new one.
+msiinfo export package.msi LaunchCondition | tr -d '\r' >LaunchCondition.idt
+printf '%s\t%s\n' \
   'Installed OR (VersionNT64 AND WINDOWSMAJOR = "#10" AND WINDOWSBUILD >= 15063)' \
-  'Pellamo needs 64-bit Windows 10 (version 1703 or later) or Windows 11.' >LaunchCondition.idt
+  'Pellamo needs 64-bit Windows 10 (version 1703 or later) or Windows 11.' >>LaunchCondition.idt
+grep -q 'WIX_DOWNGRADE_DETECTED' LaunchCondition.idt || {
+  echo "make-msi.sh: wixl's package has no downgrade condition to keep" >&2
+  exit 1
+}
 msibuild package.msi -i LaunchCondition.idt
 "$python" "$root/tools/windows/msi-summary.py" package.msi "$package_code" "$SOURCE_DATE_EPOCH"
 mv package.msi "$out"
