@@ -66,6 +66,31 @@ TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
   }
 }
 
+// Under a right-to-left language (run again under he_IL and ar_EG), Qt's
+// own words follow it, but nothing of the fixed window is mirrored.
+TEST_F(WindowTest, LaysOutLeftToRightUnderAnyLanguage) {
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+  const QString language = QLocale::system().name().left(2);
+  if (language == "he" || language == "ar") {
+    EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Copy"), "&Copy")
+        << "no " << language.toStdString() << " translation";
+  }
+  for (QWidget* control : Form1->findChildren<QWidget*>())
+    EXPECT_EQ(control->layoutDirection(), Qt::LeftToRight) << control->objectName().toStdString();
+  // The count stays left of the credit line.
+  EXPECT_LT(Form1->StatusBar1->Panel(0)->x(), Form1->StatusBar1->Panel(1)->x());
+  EXPECT_EQ(Form1->StatusBar1->Panel(0)->x(), 0);
+  // The list's scroll bar stays on its right, its rows show where numbers begin.
+  Click(Form1->Button2);
+  for (int i = 0; i < 40; ++i) Form1->ListBox1->addItem(QString::number(1000000 + i));
+  QApplication::processEvents();
+  const QScrollBar* bar = Form1->ListBox1->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_GT(bar->mapTo(Form1->ListBox1, QPoint(0, 0)).x(), Form1->ListBox1->width() / 2);
+  EXPECT_EQ(Form1->ListBox1->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(Form1->Button2->text(), "<<");
+}
+
 // The user can change neither the width nor the height.
 void ExpectFixedSize() {
   EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
