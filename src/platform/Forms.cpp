@@ -8,15 +8,16 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
-#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #if PELLAMO_HAVE_XCB
 #include <xcb/xcb.h>
 
@@ -30,6 +31,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/Graphics.h"
@@ -77,12 +80,83 @@ void OfferOnlyMoveAndClose(QWidget& window) {
 #endif
 }
 
+// Whether the window manager holds the window fullscreen or maximised. On
+// X11 the window's _NET_WM_STATE is read: Qt's idea of the state can lag
+// behind it or, under some managers (fluxbox), stay maximised after a
+// restore. Elsewhere Qt's idea is all there is.
+bool HeldByManager(const QWidget& window) {
+  constexpr auto held = Qt::WindowMaximized | Qt::WindowFullScreen;
+#if PELLAMO_HAVE_XCB
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 && x11->connection() && window.windowHandle() &&
+      QGuiApplication::platformName() == u"xcb") {
+    xcb_connection_t* connection = x11->connection();
+    auto atom = [connection](const char* name) {
+      const auto cookie =
+          xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+      const xcb_atom_t found = reply ? reply->atom : XCB_ATOM_NONE;
+      std::free(reply);
+      return found;
+    };
+    const xcb_atom_t state = atom("_NET_WM_STATE");
+    const xcb_atom_t holding[] = {atom("_NET_WM_STATE_FULLSCREEN"),
+                                  atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                  atom("_NET_WM_STATE_MAXIMIZED_HORZ")};
+    const auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()),
+                                         state, XCB_ATOM_ATOM, 0, 64);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (!reply) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i)
+      found = std::find(std::begin(holding), std::end(holding), atoms[i]) != std::end(holding);
+    std::free(reply);
+    return found;
+  }
+#endif
+  return window.windowState() & held;
+}
+
+// Where the window's client area stands on the screen as the display server
+// has it now, where that can be asked (X11).
+std::optional<QPoint> PlaceOnScreen(const QWidget& window) {
+#if PELLAMO_HAVE_XCB
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 && x11->connection() && window.windowHandle() &&
+      QGuiApplication::platformName() == u"xcb") {
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen) return std::nullopt;
+    const auto cookie = xcb_translate_coordinates(connection, id, screen->root, 0, 0);
+    xcb_translate_coordinates_reply_t* reply =
+        xcb_translate_coordinates_reply(connection, cookie, nullptr);
+    if (!reply) return std::nullopt;
+    const QPoint place(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    // Qt's positions are in device-independent pixels.
+    const qreal ratio = window.windowHandle()->devicePixelRatio();
+    return QPoint(qRound(place.x() / ratio), qRound(place.y() / ratio));
+  }
+#else
+  (void)window;
+#endif
+  return std::nullopt;
+}
+
 }  // namespace
 
 TForm::TForm() : QWidget(nullptr) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
+
+namespace {
+// States in which the window manager, not the window, decides its size.
+constexpr auto kHeldStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+}  // namespace
 
 int TForm::CountedFrame() const {
   if (learntFrame_ >= 0) return learntFrame_;
@@ -94,13 +168,17 @@ void TForm::LearnFrame() {
   // fullscreen window has none, and a maximised one may lose its sides.
   // (Qt's idea of the state may lag behind or, under some managers, stay
   // maximised after a restore; it only keeps a frame from being learnt.)
-  constexpr auto held = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-  if (learntFrame_ >= 0 || (windowState() & held) || !isVisible()) return;
+  if (learntFrame_ >= 0 || (windowState() & (kHeldStates | Qt::WindowMinimized)) || !isVisible())
+    return;
   if (frameGeometry().height() <= height()) return;
   learntFrame_ = CountedFrame();
 }
 
 int TForm::Width() const {
+  // While the manager holds the window (some stretch it over the screen),
+  // and until a width set meanwhile has been taken, the window's width is
+  // the one it was given.
+  if (widthPending_ || (outerWidth_ > 0 && isVisible() && HeldByManager(*this))) return outerWidth_;
   return width() + CountedFrame();
 }
 
@@ -111,8 +189,31 @@ void TForm::SetWidth(int outerWidth) {
 
 void TForm::ApplyWidth() {
   if (outerWidth_ <= 0) return;
+  // Resizing a window the manager holds fullscreen or maximised makes most
+  // managers drop the state and the window's place with it (openbox and
+  // fluxbox put it at the screen's corner); the width waits until let go.
+  widthPending_ = isVisible() && HeldByManager(*this);
+  if (widthPending_) return;
   const int client = outerWidth_ - CountedFrame();
   if (width() != client) setFixedWidth(client);
+}
+
+void TForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) TakePendingWidth();
+}
+
+void TForm::TakePendingWidth() {
+  // Once let go, a manager gives the window back its own height (fluxbox
+  // stretches it) and its frame (openbox takes it off) only after a while;
+  // resizing it before then would keep theirs, or the held place.
+  if (!widthPending_ || height() != maximumHeight() || HeldByManager(*this)) return;
+  if (learntFrame_ >= 0 && frameGeometry().height() <= height()) return;
+  // Qt asks for the new size at the place it last knew, which may still be
+  // the held one: it is told where the window stands now.
+  if (const auto place = PlaceOnScreen(*this); place && windowHandle())
+    windowHandle()->setPosition(*place);
+  ApplyWidth();
 }
 
 void TForm::showEvent(QShowEvent* event) {
@@ -124,6 +225,9 @@ void TForm::showEvent(QShowEvent* event) {
 
 void TForm::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
+  // A manager letting the window go moves it back, which Qt may report as
+  // the only change.
+  TakePendingWidth();
   // Moves matter only until the frame is known. After that a move is the
   // user's or the manager's, into fullscreen or maximised and out again;
   // resizing the window then would fight the manager, and some (openbox,
@@ -131,6 +235,24 @@ void TForm::moveEvent(QMoveEvent* event) {
   if (learntFrame_ >= 0) return;
   LearnFrame();
   ApplyWidth();
+}
+
+bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+#if PELLAMO_HAVE_XCB
+  // A manager may change _NET_WM_STATE after it has moved the window back,
+  // and Qt does not always report that as a change of state.
+  constexpr uint8_t kPropertyNotify = 28;
+  if (widthPending_ && eventType == "xcb_generic_event_t" &&
+      (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F) == kPropertyNotify)
+    QMetaObject::invokeMethod(
+        this, [this] { TakePendingWidth(); }, Qt::QueuedConnection);
+#endif
+  return QWidget::nativeEvent(eventType, message, result);
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  TakePendingWidth();
 }
 
 void TForm::SetClientSize(int width, int height) {
@@ -224,9 +346,10 @@ void DisplayGuard::ReleaseDisplayGuard() {
   if (!QGuiApplication::primaryScreen()) {
     QStringList said;
     for (const HeldMessage& held : g_heldMessages) said << held.message.simplified();
-    CannotStart(QStringLiteral("the \"%1\" platform has no screen%2")
-                    .arg(QGuiApplication::platformName(),
-                         said.isEmpty() ? QString() : " (" + said.join(QStringLiteral("; ")) + ")"));
+    CannotStart(
+        QStringLiteral("the \"%1\" platform has no screen%2")
+            .arg(QGuiApplication::platformName(),
+                 said.isEmpty() ? QString() : " (" + said.join(QStringLiteral("; ")) + ")"));
   }
   qInstallMessageHandler(g_handlerBeforeStart);
   for (const HeldMessage& held : std::exchange(g_heldMessages, {}))

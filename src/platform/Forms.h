@@ -41,15 +41,21 @@ class TForm : public QWidget {
   // outer width asked for before then is kept and taken up here.
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   void ApplyWidth();
+  void TakePendingWidth();
   int CountedFrame() const;
   void LearnFrame();
   int outerWidth_ = 0;
   // The side frame, once the window manager has framed the window in its
   // normal state; a frame that vanishes later (fullscreen) is not learnt.
   int learntFrame_ = -1;
+  // A width set while the window manager held the window, not taken yet.
+  bool widthPending_ = false;
 };
 
 // Stands before QApplication while it opens the display. Where no display

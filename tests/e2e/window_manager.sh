@@ -90,19 +90,36 @@ look() {
 holds() { xprop -id "$window" _NET_WM_STATE | grep -q "$1"; }
 unmapped() { xwininfo -id "$window" | grep -q IsUnMapped; }
 as_before() { [ "$(look)" = "$1" ]; }
-# survives STATE ASK WITHDRAW [TOGGLE_TO]: runs ASK, waits (boundedly) for
-# the manager to show STATE, presses the toggle while it holds the window
-# if TOGGLE_TO (the width it then takes) is given, runs WITHDRAW and waits
-# for the window as before (at the toggled width).
+# survives STATE ASK WITHDRAW [toggle]: runs ASK, waits (boundedly) for the
+# manager to show STATE, presses the toggle meanwhile if asked to (while the
+# manager holds the window, where it granted STATE), runs WITHDRAW and waits
+# for the window as before (at the other layout's width, if toggled).
 survives() {
-  local state=$1 ask=$2 withdraw=$3 toggled=${4:-} before granted=refused
+  local state=$1 ask=$2 withdraw=$3 toggled="" before expected granted=refused caption=">>"
+  if [ "${4:-}" = toggle ]; then
+    toggled=$narrow
+    is_width "$narrow" && toggled=$wide
+  fi
   before=$(look)
+  expected=$before
   xdotool windowactivate --sync "$window" 2>/dev/null || wmctrl -i -a "$window"
   eval "$ask"
   if wait_until 3 holds "$state" || { [ "$state" = HIDDEN ] && unmapped; }; then granted=granted; fi
+  if [ -n "$toggled" ]; then
+    [ "$toggled" = "$wide" ] || caption="<<"
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    click_control "$window" "$caption"
+    # Let the press through before the state is withdrawn.
+    wait_until 5 _caption_changed_from "$caption" || true
+    expected=$(awk -v w="$toggled" '{ $3 = w; print }' <<<"$before")
+  fi
   eval "$withdraw"
-  wait_until 10 as_before "$before" || e2e_fail "after it was $granted: $(look), was $before"
-  echo "$granted, then back as before: $before"
+  wait_until 10 as_before "$expected" || e2e_fail "after it was $granted: $(look), expected $expected"
+  echo "$granted, then back as before${toggled:+ at the toggled width}: $expected"
+}
+# The toggle's caption as AT-SPI reads it has changed from CAPTION.
+_caption_changed_from() {
+  "$(system_python pyatspi)" "$E2E_HERE/control_places.py" | cut -f1 | grep -qx "$([ "$1" = ">>" ] && echo "<<" || echo ">>")"
 }
 ewmh_actions() {
   check "$1: fullscreen (EWMH) leaves the window as it was" survives FULLSCREEN \
@@ -134,6 +151,24 @@ key_actions() {
       "xdotool key alt+F12" "xdotool key alt+F12"
   fi
 }
+# The toggle pressed while the manager holds the window fullscreen or
+# maximised: once the manager lets go, the window stands where it stood, at
+# the width the press gave it.
+# held_toggles WHICH: one press in each held state, each the other way.
+held_toggles() {
+  check "the toggle pressed while fullscreen (EWMH) keeps the window's place, $1" survives \
+    FULLSCREEN "wmctrl -i -r $window -b add,fullscreen" "wmctrl -i -r $window -b remove,fullscreen" \
+    toggle
+  case "$manager" in
+    xfwm4 | metacity | fluxbox | icewm)
+      check "the toggle pressed while maximised (Alt+F10) keeps the window's place, $1" survives \
+        MAXIMIZED "xdotool key alt+F10" "xdotool key alt+F10" toggle
+      ;;
+  esac
+}
+held_toggles "first time"
+held_toggles "second time"
+
 echo "wide: $(look)"
 ewmh_actions wide
 key_actions wide
