@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The end-to-end scripts' shared library, tried on scripts of its own: every
+# check runs and is reported by name, with a count at the end and a failing
+# status when any failed; a check that cannot go on ends the script; and
+# whatever way a script ends, its work folder is gone and the processes it
+# started have ended.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/desktop.sh"
+work=$E2E_WORK
+
+# run_script NAME BODY: runs a script that sources the library, then BODY;
+# leaves its output in $work/NAME.out and its status in $work/NAME.status.
+run_script() {
+  local status=0
+  printf 'set -euo pipefail\nsource %q\n%s\n' "$here/desktop.sh" "$2" >"$work/$1.sh"
+  bash "$work/$1.sh" >"$work/$1.out" 2>&1 || status=$?
+  echo "$status" >"$work/$1.status"
+}
+# A script that starts a process, fails one check among passing ones, and
+# goes on to the end.
+run_script failing '
+sleep 300 &
+started $!
+echo "pid $!"
+echo "work $E2E_WORK"
+at_exit "echo at_exit ran"
+on_failure "echo explaining the failure"
+passes() { echo "seen: fine"; }
+fails_quietly() { [ 1 -eq 2 ]; echo "never"; }
+fails_saying() { e2e_fail "seen: 3, wanted 4"; }
+check "first passes" passes
+check "second fails" fails_quietly
+check "third fails with what it saw" fails_saying
+check "fourth still runs" passes
+e2e_done'
+# A script that cannot go on.
+run_script bailing '
+sleep 300 &
+started $!
+echo "pid $!"
+echo "work $E2E_WORK"
+check "before passes" true
+e2e_fail "no window appeared"
+check "never reached" true'
+
+out() { cat "$work/$1.out"; }
+reported() {
+  out failing
+  [ "$(cat "$work/failing.status")" -eq 1 ] || e2e_fail "status $(cat "$work/failing.status"), not 1"
+  grep -qx "ok first passes" "$work/failing.out" || e2e_fail "no ok line"
+  grep -qx "not ok second fails" "$work/failing.out" || e2e_fail "no not ok line"
+  grep -q "^    seen: 3, wanted 4$" "$work/failing.out" || e2e_fail "what was seen is not shown"
+  ! grep -q never "$work/failing.out" || e2e_fail "a check went on past its failing step"
+  grep -qx "ok fourth still runs" "$work/failing.out" || e2e_fail "the checks after a failure did not run"
+  grep -qx "2 passed, 2 failed" "$work/failing.out" || e2e_fail "no count at the end"
+  grep -qx "explaining the failure" "$work/failing.out" || e2e_fail "on_failure did not run"
+}
+check "every check runs and is reported by name, with a count" reported
+
+bailed() {
+  out bailing
+  [ "$(cat "$work/bailing.status")" -eq 1 ] || e2e_fail "status $(cat "$work/bailing.status"), not 1"
+  grep -qx "not ok cannot go on: no window appeared" "$work/bailing.out" || e2e_fail "not reported"
+  ! grep -q "never reached" "$work/bailing.out" || e2e_fail "the script went on"
+  grep -qx "1 passed, 1 failed" "$work/bailing.out" || e2e_fail "no count at the end"
+}
+check "a failure outside a check ends the script with the count" bailed
+
+# cleaned_up NAME: the script's work folder is gone and its process ended.
+cleaned_up() {
+  local pid folder
+  pid=$(sed -n 's/^pid //p' "$work/$1.out")
+  folder=$(sed -n 's/^work //p' "$work/$1.out")
+  [ -n "$pid" ] && [ -n "$folder" ] || e2e_fail "the script did not say its process and folder"
+  [ ! -e "$folder" ] || e2e_fail "$folder is still there"
+  ! kill -0 "$pid" 2>/dev/null || { kill "$pid"; e2e_fail "process $pid still runs"; }
+  echo "$folder removed, process $pid ended"
+}
+check "after failing checks, the work folder is gone and the processes ended" cleaned_up failing
+check "after a script that could not go on, the same" cleaned_up bailing
+at_exit_ran() { grep -qx "at_exit ran" "$work/failing.out" || e2e_fail "at_exit's command did not run"; }
+check "at_exit's commands run at the end" at_exit_ran
+e2e_done
