@@ -172,6 +172,8 @@ void TForm::LearnFrame() {
     return;
   if (frameGeometry().height() <= height()) return;
   learntFrame_ = CountedFrame();
+  // The frame may carry the window past the screen's edge.
+  KeepWithinScreen();
 }
 
 int TForm::Width() const {
@@ -195,7 +197,10 @@ void TForm::ApplyWidth() {
   widthPending_ = isVisible() && HeldByManager(*this);
   if (widthPending_) return;
   const int client = outerWidth_ - CountedFrame();
-  if (width() != client) setFixedWidth(client);
+  if (width() == client) return;
+  const bool wider = client > width();
+  setFixedWidth(client);
+  if (wider) KeepWithinScreen();
 }
 
 void TForm::changeEvent(QEvent* event) {
@@ -221,6 +226,21 @@ void TForm::showEvent(QShowEvent* event) {
   OfferOnlyMoveAndClose(*this);
   LearnFrame();
   ApplyWidth();
+  KeepWithinScreen();
+}
+
+void TForm::KeepWithinScreen() {
+  if (!isVisible() || isMinimized() || !screen() || HeldByManager(*this)) return;
+  // The fixed place suits an ordinary screen at scale 1; a small screen or a
+  // large scale could leave part of the window, and its controls, off it.
+  const QRect room = screen()->availableGeometry();
+  const QRect frame = frameGeometry();
+  QPoint shift;
+  if (frame.right() > room.right()) shift.rx() = room.right() - frame.right();
+  if (frame.left() + shift.x() < room.left()) shift.rx() = room.left() - frame.left();
+  if (frame.bottom() > room.bottom()) shift.ry() = room.bottom() - frame.bottom();
+  if (frame.top() + shift.y() < room.top()) shift.ry() = room.top() - frame.top();
+  if (!shift.isNull()) move(pos() + shift);
 }
 
 void TForm::moveEvent(QMoveEvent* event) {

@@ -48,6 +48,8 @@ class TForm : public QWidget {
  private:
   void ApplyWidth();
   void TakePendingWidth();
+  // Moves the window just enough to lie within the screen's free area.
+  void KeepWithinScreen();
   int CountedFrame() const;
   void LearnFrame();
   int outerWidth_ = 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Prints where the program's controls are on the screen, as AT-SPI gives
-them: one line a control, its accessible name, a tab, then "X Y WIDTH
-HEIGHT". The status bar's panels, named by what they show, are listed as
-"status bar panel 1" and on."""
+them (in Qt's device-independent pixels): one line a control, its accessible
+name, a tab, then "X Y WIDTH HEIGHT". The window itself is listed as
+"window", the status bar's panels, named by what they show, as "status bar
+panel 1" and on."""
 import sys
 import time
 
@@ -35,7 +36,9 @@ while stack:
         for number, panel in enumerate(children, start=1):
             print(places(panel, f"status bar panel {number}"))
             found += 1
-    elif node.name and role not in ("application", "frame", "list item", "label"):
+    elif role == "frame":
+        print(places(node, "window"))
+    elif node.name and role not in ("application", "list item", "label"):
         print(places(node, node.name))
         found += 1
 if found == 0:

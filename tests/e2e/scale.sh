@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Where the window stands: at scale 1 on an ordinary screen, exactly at its
+# fixed place; at scale 2 on a 1024 x 768 screen (too small for the fixed
+# place), moved just enough to lie within the screen, narrow and widened,
+# with every control in sight. Under openbox, in a private session.
+set -euo pipefail
+program=$1
+source "$(dirname "$0")/desktop.sh"
+system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
+enter_private_session "$@"
+work=$E2E_WORK
+on_failure 'echo "--- the program said:"; cat "$work"/app-*.log'
+start_xvfb 1024x768x24
+start_window_manager openbox "$work/wm.log"
+
+# open SCALE: starts the program at that scale, sets app and window, and
+# waits for the window to be framed and its controls learnt.
+open() {
+  QT_SCALE_FACTOR=$1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 env -u QT_QPA_PLATFORM "$program" \
+    >"$work/app-$1.log" 2>&1 &
+  app=$!
+  started "$app"
+  window=$(find_window 20) || e2e_fail "no window appeared at scale $1"
+  framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='; }
+  wait_until 20 framed || e2e_fail "the window was never framed"
+  learn_controls "$window" || e2e_fail "AT-SPI gave no places of the controls"
+}
+# frame_rect: "LEFT TOP RIGHT BOTTOM" of the framed window on the screen.
+frame_rect() {
+  local x y w h fl fr ft fb
+  read -r x y < <(window_origin "$window")
+  read -r w h < <(client_size "$window")
+  read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  echo $((x - fl)) $((y - ft)) $((x + w + fr)) $((y + h + fb))
+}
+lies_within_screen() {
+  local left top right bottom
+  read -r left top right bottom < <(frame_rect)
+  [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le 1024 ] && [ "$bottom" -le 768 ]
+}
+within_screen() {
+  wait_until 10 lies_within_screen || e2e_fail "it runs off the screen: $(frame_rect)"
+  local left top right bottom
+  read -r left top right bottom < <(frame_rect)
+  echo "frame from $left,$top to $right,$bottom"
+}
+
+open 1
+at_fixed_place() {
+  local left top
+  read -r left top _ < <(frame_rect)
+  echo "frame at $left,$top"
+  [ "$left" -eq 189 ] && [ "$top" -eq 107 ]
+}
+check "at scale 1 the window stands at its fixed place" at_fixed_place
+close_window "$window"
+check_clean_exit "$app" 20
+
+open 2
+check "at scale 2 the narrow window lies within the screen" within_screen
+widened_within_screen() {
+  local x y width height left top
+  click_control "$window" ">>"
+  wide() { [ "$(client_size "$window" | cut -d' ' -f1)" -ge 700 ]; }
+  wait_until 20 wide || e2e_fail "the window did not widen: $(client_size "$window")"
+  within_screen
+  read -r left top < <(window_origin "$window")
+  read -r x y width height < <(control_rect Accept)
+  echo "Accept at $((left + x)),$((top + y)), $width x $height"
+  [ $((left + x + width)) -le 1024 ] || e2e_fail "Accept is cut"
+}
+check "at scale 2 the widened window lies within the screen, Accept in sight" widened_within_screen
+close_window "$window"
+check_clean_exit "$app" 20
+e2e_done
