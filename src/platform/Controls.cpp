@@ -2,14 +2,23 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <algorithm>
 
 #include "platform/Forms.h"
 
@@ -127,17 +136,16 @@ void TStatusBar::Dock() {
 TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
   connect(this, &QLineEdit::inputRejected, this, [this] {
     // Rejected input with room left was refused for another reason.
-    if (this->text().size() < maxLength() || reportPending_) return;
+    if (this->text().size() < maxLength()) return;
+    MendCut();
+    incoming_.clear();
+    if (reportPending_) return;
     reportPending_ = true;
-    // Mended and reported once the input has been handled, from the event loop.
+    // Reported once the input has been handled, from the event loop.
     QMetaObject::invokeMethod(
         this,
         [this] {
           reportPending_ = false;
-          // The limit counts UTF-16 units, and may have kept the first half of
-          // a character that takes two.
-          const int cursor = cursorPosition();
-          if (cursor > 0 && this->text().at(cursor - 1).isHighSurrogate()) backspace();
           const auto kept = CharacterBoundaries(this->text()).size() - 1;
           Application->Dispatch([kept] {
             throw Exception(
@@ -147,6 +155,89 @@ TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
         },
         Qt::QueuedConnection);
   });
+}
+
+void TEdit::Incoming(const QString& text) {
+  incoming_ = text;
+  keptBefore_ = this->text().size() - selectedText().size();
+}
+
+void TEdit::paste() {
+  Incoming(QGuiApplication::clipboard()->text());
+  QLineEdit::paste();
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+  Incoming(event->matches(QKeySequence::Paste) ? QGuiApplication::clipboard()->text()
+                                               : event->text());
+  QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+  Incoming(event->commitString());
+  QLineEdit::inputMethodEvent(event);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton)
+    Incoming(QGuiApplication::clipboard()->text(QClipboard::Selection));
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEdit::dropEvent(QDropEvent* event) {
+  if (event->mimeData()) Incoming(event->mimeData()->text());
+  QLineEdit::dropEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu's Paste takes what the clipboard holds while it is open.
+  Incoming(QGuiApplication::clipboard()->text());
+  QLineEdit::contextMenuEvent(event);
+}
+
+void TEdit::MendCut() {
+  // The limit counts UTF-16 units, and may have kept the start of a
+  // character: half of a surrogate pair, a base without its marks, one flag
+  // letter, part of an emoji sequence or of a CR LF. The cut goes back to the
+  // last whole character of what was put in.
+  const QString cut = text();
+  const int cursor = cursorPosition();
+  qsizetype drop = 0;
+  const qsizetype inserted = cut.size() - keptBefore_;
+  if (keptBefore_ >= 0 && inserted > 0 && inserted < incoming_.size() && inserted <= cursor &&
+      QStringView(cut).mid(cursor - inserted, inserted) == QStringView(incoming_).left(inserted)) {
+    // Whether a character ends at the cut depends on what comes before it and
+    // the one character (one or two units) after it.
+    const qsizetype next = incoming_.at(inserted).isHighSurrogate() ? 2 : 1;
+    const auto bounds = CharacterBoundaries(incoming_.left(inserted + next));
+    const auto whole = std::upper_bound(bounds.begin(), bounds.end(), inserted);
+    drop = inserted - *std::prev(whole);
+  } else if (cursor > 0 && cut.at(cursor - 1).isHighSurrogate()) {
+    drop = 1;
+  }
+  if (drop == 0) return;
+  QString wanted = cut;
+  wanted.remove(cursor - drop, drop);
+  // The input is taken back and put in again whole, as one step, so that
+  // undoing it never brings back the part of a character.
+  undo();
+  const QString before = text();
+  qsizetype same = 0;
+  while (same < before.size() && same < wanted.size() && before[same] == wanted[same]) ++same;
+  qsizetype sameEnd = 0;
+  while (sameEnd < before.size() - same && sameEnd < wanted.size() - same &&
+         before[before.size() - 1 - sameEnd] == wanted[wanted.size() - 1 - sameEnd])
+    ++sameEnd;
+  if (same + sameEnd == before.size()) {
+    setCursorPosition(static_cast<int>(same));
+    insert(wanted.mid(same, wanted.size() - same - sameEnd));
+  } else {
+    // The step undone was more than an insertion (a paste over a selection):
+    // the cut is mended as it stands.
+    redo();
+    setSelection(cursor - static_cast<int>(drop), static_cast<int>(drop));
+    del();
+  }
 }
 
 namespace {

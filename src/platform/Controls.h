@@ -58,7 +58,23 @@ class TEdit : public QLineEdit {
  public:
   TEdit(const QString& text, QWidget* parent);
 
+  // Pastes as QLineEdit does, knowing what is pasted.
+  void paste();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
  private:
+  // What an input is about to insert, so that a cut at the length limit can
+  // be moved back to the last whole character of it.
+  void Incoming(const QString& text);
+  void MendCut();
+  QString incoming_;
+  qsizetype keptBefore_ = -1;
   bool reportPending_ = false;
 };
 

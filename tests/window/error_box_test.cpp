@@ -345,6 +345,41 @@ TEST_F(ErrorBoxTest, TextCutAtTheEditLimitIsReported) {
   EXPECT_EQ(Form1->Edit1->text(), QString::fromUcs4(U"\U0001F600").repeated(16383));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].contains(QStringLiteral("16383 文字"))) << errors[0].toStdString();
+  // A cut never keeps part of a character by the grapheme rules, and undoing
+  // the paste takes it away whole.
+  struct Ending {
+    const char* what;
+    QString tail;
+    qsizetype keptOfTail;  // units of the tail within the limit
+    qsizetype keptWhole;   // of those, what a whole character keeps
+  };
+  const Ending endings[] = {
+      {"family cut after a joiner", QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"), 3, 0},
+      {"flag cut after its first letter", QString::fromUcs4(U"\U0001F1EF\U0001F1F5"), 2, 0},
+      {"waving hand without its skin tone", QString::fromUcs4(U"\U0001F44B\U0001F3FD"), 2, 0},
+      {"e with one of three marks", QStringLiteral("e\u0301\u0302\u0303"), 2, 0},
+      {"a syllable in jamo", QStringLiteral("\u1100\u1161\u11A8"), 2, 0},
+      {"CR LF", "\r\n", 1, 0},
+      {"between two letters", "ab", 1, 1},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.what);
+    errors.clear();
+    Form1->Edit1->clear();
+    const qsizetype before = Form1->Edit1->maxLength() - ending.keptOfTail;
+    QApplication::clipboard()->setText(QString(before, u'1') + ending.tail);
+    Form1->Edit1->paste();
+    QApplication::processEvents();
+    const QString kept = Form1->Edit1->text();
+    EXPECT_EQ(kept.size(), before + ending.keptWhole);
+    EXPECT_EQ(kept.mid(before), ending.tail.left(ending.keptWhole));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(
+        errors[0].contains(QStringLiteral("%1 文字").arg(before + (ending.keptWhole ? 1 : 0))))
+        << errors[0].toStdString();
+    QTest::keyClick(Form1->Edit1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form1->Edit1->text(), "");
+  }
   // Text that fits raises nothing.
   errors.clear();
   Form1->Edit1->clear();
