@@ -6,6 +6,7 @@
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/desktop.sh"
+need xclip
 system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
 enter_private_session "$@"
 work=$E2E_WORK
@@ -58,6 +59,27 @@ list_shows_the_number() {
   echo "widened to $(client_size "$window"); the list shows the number"
 }
 check ">> shows the list with the drawn number" list_shows_the_number
+
+# With no manager to place it, the box for a message that wraps to many
+# tall lines (Tibetan) stands within the small screen, its OK in sight.
+tall_box_within_screen() {
+  local box x y w h
+  printf 'བསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསཀཀཀ %.0s' $(seq 22) | xclip -selection clipboard -i
+  click_control "$window" 使用する数字
+  xdotool key ctrl+a ctrl+v
+  click_control "$window" Accept
+  box_opened() { box=$(error_box_of "$window"); }
+  wait_until 20 box_opened || e2e_fail "no error box"
+  read -r x y < <(window_origin "$box")
+  read -r w h < <(client_size "$box")
+  echo "the box: $w x $h at $x,$y on a 640 x 480 screen"
+  xdotool key Return
+  wait_until 20 error_box_closed "$window" || e2e_fail "the box did not close"
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 640 ] && [ $((y + h)) -le 480 ] ||
+    e2e_fail "it runs off the screen"
+}
+check "without a manager, the box for 22 wrapped lines of Tibetan stands within the screen" \
+  tall_box_within_screen
 
 close_window "$window"
 check_clean_exit "$app" 20
