@@ -204,12 +204,17 @@ error_box() {
   # higher by about half a title bar.
   [ $((bx - wx)) -ge -10 ] && [ $((bx - wx)) -le 10 ] && [ $((wy - by)) -ge -10 ] &&
     [ $((wy - by)) -le 40 ] || e2e_fail "the box is not over the window"
+  # Ctrl+C copies the message, on X11 as on Windows.
+  xclip -selection clipboard -i </dev/null
+  xdotool key ctrl+c
+  copied() { xclip -o -selection clipboard 2>/dev/null | grep -q "'abc' は整数ではありません\."; }
+  wait_until 10 copied || e2e_fail "Ctrl+C did not copy the message"
   click_control "$window" "<<"
   xdotool key Return  # the box has the focus
   wait_until 20 error_box_closed "$window" || e2e_fail "the box did not close"
   is_width "$wide" || e2e_fail "the window took a click while the box was open"
 }
-check "the error box is modal, transient for the window and over it" error_box
+check "the error box is modal, transient for the window, over it, and copies its message" error_box
 
 # within_screen TEXT: the box for a text that would not fit stands within
 # the screen, framed, with its OK button in sight.

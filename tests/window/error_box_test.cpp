@@ -317,6 +317,24 @@ TEST_F(ErrorBoxTest, BelongsToItsWindowAndIsModal) {
   EXPECT_TRUE(box.modal);
 }
 
+// Under any language, right-to-left ones too: the icon left of the message.
+TEST_F(ErrorBoxTest, IsLaidOutLeftToRight) {
+  bool iconLeftOfText = false;
+  Qt::LayoutDirection direction = Qt::RightToLeft;
+  const ShownBox box = AcceptAndRead("abc", [&] {
+    auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(shown, nullptr);
+    direction = shown->layoutDirection();
+    const auto* icon = shown->findChild<QLabel*>("qt_msgboxex_icon_label");
+    const auto* text = shown->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_TRUE(icon && text);
+    iconLeftOfText = icon->geometry().right() < text->geometry().left();
+  });
+  ASSERT_TRUE(box.opened);
+  EXPECT_EQ(direction, Qt::LeftToRight);
+  EXPECT_TRUE(iconLeftOfText);
+}
+
 TEST_F(ErrorBoxTest, OpensCentredOverItsWindow) {
   const ShownBox box = AcceptAndRead("abc");
   ASSERT_TRUE(box.opened);
