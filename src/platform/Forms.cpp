@@ -209,11 +209,20 @@ void TForm::changeEvent(QEvent* event) {
 }
 
 void TForm::TakePendingWidth() {
+  if (!widthPending_ || HeldByManager(*this)) return;
   // Once let go, a manager gives the window back its own height (fluxbox
   // stretches it) and its frame (openbox takes it off) only after a while;
-  // resizing it before then would keep theirs, or the held place.
-  if (!widthPending_ || height() != maximumHeight() || HeldByManager(*this)) return;
-  if (learntFrame_ >= 0 && frameGeometry().height() <= height()) return;
+  // resizing it before then would keep theirs, or the held place. Nothing
+  // may tell the window when that is done, so it looks again a few times,
+  // and then takes the width all the same.
+  const bool settled =
+      height() == maximumHeight() && (learntFrame_ < 0 || frameGeometry().height() > height());
+  if (!settled && settleChecks_ < kSettleChecks) {
+    ++settleChecks_;
+    QTimer::singleShot(kSettleInterval, this, [this] { TakePendingWidth(); });
+    return;
+  }
+  settleChecks_ = 0;
   // Qt asks for the new size at the place it last knew, which may still be
   // the held one: it is told where the window stands now.
   if (const auto place = PlaceOnScreen(*this); place && windowHandle())

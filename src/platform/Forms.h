@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTranslator>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,8 +57,12 @@ class TForm : public QWidget {
   // The side frame, once the window manager has framed the window in its
   // normal state; a frame that vanishes later (fullscreen) is not learnt.
   int learntFrame_ = -1;
-  // A width set while the window manager held the window, not taken yet.
+  // A width set while the window manager held the window, not taken yet,
+  // and how often the window has looked whether the manager is done with it.
   bool widthPending_ = false;
+  int settleChecks_ = 0;
+  static constexpr int kSettleChecks = 20;
+  static constexpr std::chrono::milliseconds kSettleInterval{100};
 };
 
 // Stands before QApplication while it opens the display. Where no display
