@@ -84,7 +84,9 @@ cp "$translations"/qtbase_*.qm "$stage/translations/"
 # How Qt was built, for anyone who wants to build it again and relink.
 cp tools/windows/build-qt-mingw.sh tools/windows/toolchain-mingw64.cmake "$stage/qt-build/"
 
-gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpversion)
+# GCC names its version 12-posix; Debian's package holds the full one.
+gcc_package=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
+gcc_version="${gcc_package%%-*} (Debian's package $gcc_package)"
 mingw_version=$(dpkg-query -W -f='${Version}' mingw-w64-common)
 translations_version=$(dpkg-query -W -f='${Version}' qt6-translations-l10n)
 {
@@ -121,7 +123,11 @@ What this folder holds, and under which licences:
   as Qt.
 - libstdc++-6.dll, libgcc_s_seh-1.dll: the GCC $gcc_version run-time libraries,
   under the GNU General Public License version 3 with the GCC Runtime Library
-  Exception version 3.1 (below).
+  Exception version 3.1 (below). libstdc++-6.dll also holds, for reading and
+  writing numbers (std::from_chars, std::to_chars), two libraries of others:
+  fast_float (Copyright (c) 2021 The fast_float authors) and Ryu (Copyright
+  2018 Ulf Adams), each under a choice of licences, used here under the
+  Apache License 2.0 (below).
 - libwinpthread-1.dll: the MinGW-w64 threads library (Debian's mingw-w64
   $mingw_version), under the MIT licence (its notice below, with the other
   MinGW-w64 notices).
@@ -135,6 +141,8 @@ TEXT
   printf '\n==== GCC Runtime Library Exception, version 3.1 ====\n\n'
   sed -n '/^GCC RUNTIME LIBRARY EXCEPTION/,/requirements of the license of GCC/p' \
     /usr/share/doc/gcc-mingw-w64-base/copyright
+  printf '\n==== fast_float and Ryu, in libstdc++-6.dll: Apache License 2.0 ====\n\n'
+  cat /usr/share/common-licenses/Apache-2.0
   printf '\n==== MinGW-w64 (winpthreads among it): copyright notices ====\n\n'
   cat /usr/share/doc/mingw-w64-common/copyright
   printf '\n==== GNU Lesser General Public License, version 3 ====\n\n'

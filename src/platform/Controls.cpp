@@ -41,6 +41,14 @@ void Announce(QWidget* window, const QString& text) {
   announcement->setText(text);
   announcement->setAccessibleName(text);
   announcement->show();
+#ifdef Q_OS_WIN
+  // Qt's UI Automation bridge passes on neither the appearing nor the name,
+  // but raises a notification, which Narrator and NVDA speak, for a value
+  // change that carries a string (Windows 10 1709 and later; earlier ones
+  // have no notifications, and Qt then raises nothing).
+  QAccessibleValueChangeEvent notification(announcement, text);
+  QAccessible::updateAccessibility(&notification);
+#endif
 }
 
 namespace {

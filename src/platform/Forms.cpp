@@ -215,8 +215,13 @@ void TForm::TakePendingWidth() {
   // resizing it before then would keep theirs, or the held place. Nothing
   // may tell the window when that is done, so it looks again a few times,
   // and then takes the width all the same.
-  const bool settled =
-      height() == maximumHeight() && (learntFrame_ < 0 || frameGeometry().height() > height());
+  // The manager is done once the window has its own height and frame back
+  // and has stood still between two looks.
+  const std::optional<QPoint> place = PlaceOnScreen(*this);
+  const bool settled = height() == maximumHeight() &&
+                       (learntFrame_ < 0 || frameGeometry().height() > height()) &&
+                       settleChecks_ > 0 && place == lastPlace_;
+  lastPlace_ = place;
   if (!settled && settleChecks_ < kSettleChecks) {
     ++settleChecks_;
     QTimer::singleShot(kSettleInterval, this, [this] { TakePendingWidth(); });
@@ -225,8 +230,7 @@ void TForm::TakePendingWidth() {
   settleChecks_ = 0;
   // Qt asks for the new size at the place it last knew, which may still be
   // the held one: it is told where the window stands now.
-  if (const auto place = PlaceOnScreen(*this); place && windowHandle())
-    windowHandle()->setPosition(*place);
+  if (place && windowHandle()) windowHandle()->setPosition(*place);
   ApplyWidth();
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/SysUtils.h"
@@ -61,6 +62,7 @@ class TForm : public QWidget {
   // and how often the window has looked whether the manager is done with it.
   bool widthPending_ = false;
   int settleChecks_ = 0;
+  std::optional<QPoint> lastPlace_;
   static constexpr int kSettleChecks = 20;
   static constexpr std::chrono::milliseconds kSettleInterval{100};
 };

@@ -52,6 +52,15 @@ grep -q 'WIX_DOWNGRADE_DETECTED' LaunchCondition.idt || {
   exit 1
 }
 msibuild package.msi -i LaunchCondition.idt
+# wixl gives no file a version, and hashes every file; versioned files get
+# their versions instead, so that Windows Installer's rules for replacing
+# files apply to them.
+msiinfo export package.msi File >File.idt
+msiinfo export package.msi MsiFileHash >MsiFileHash.idt
+"$(bash "$root/tools/python-with.sh" pefile)" "$root/tools/windows/msi-file-versions.py" \
+  "$folder/Pellamo" File.idt MsiFileHash.idt
+msibuild package.msi -i File.idt
+msibuild package.msi -i MsiFileHash.idt
 "$python" "$root/tools/windows/msi-summary.py" package.msi "$package_code" "$SOURCE_DATE_EPOCH"
 mv package.msi "$out"
 echo "$product_code"
