@@ -5,19 +5,17 @@ name, a tab, then "X Y WIDTH HEIGHT". The window itself is listed as
 "window", the status bar's panels, named by what they show, as "status bar
 panel 1" and on."""
 import sys
-import time
 
 import pyatspi
 
+from atspi_program import find_program
+
 
 def application():
-    deadline = time.time() + 30
-    while time.time() < deadline:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and (app.name or "").lower() == "pellamo":
-                return app
-        time.sleep(0.1)
-    sys.exit("the program does not show up on the accessibility bus")
+    app = find_program(30)
+    if app is None:
+        sys.exit("the program does not show up on the accessibility bus")
+    return app
 
 
 def places(node, name):

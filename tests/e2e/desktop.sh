@@ -11,7 +11,8 @@
 # Waiting    wait_until SECONDS COMMAND...
 # Sessions   enter_private_session ARGS..., start_xvfb [SCREEN], stop_xvfb,
 #            start_window_manager NAME LOG, start_wine, system_python MODULE
-# The window find_window SECONDS, window_origin WINDOW, client_size WINDOW,
+# The window start_program LOG PROGRAM [VAR=VALUE...], find_window SECONDS,
+#            window_origin WINDOW, client_size WINDOW,
 #            learn_controls WINDOW, learn_controls_of PROGRAM, control_rect
 #            NAME, click_control WINDOW NAME, screen_pixel WINDOW X Y,
 #            count_colour WINDOW X Y W H COLOUR, picture_pixel, picture_count,
@@ -274,6 +275,25 @@ start_wine() {
 
 # --- The window.
 
+# start_program LOG PROGRAM [VAR=VALUE...]: starts the native program with
+# accessibility on and the given environment, its output in LOG; sets
+# APP_PID and WINDOW once its window is there (and framed, where a window
+# manager runs), and learns where its controls stand. Needs a private
+# session (enter_private_session) for AT-SPI.
+start_program() {
+  local log=$1 program=$2
+  shift 2
+  env -u QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@" "$program" >"$log" 2>&1 &
+  APP_PID=$!
+  started "$APP_PID"
+  WINDOW=$(find_window 20) || e2e_fail "no window appeared: $(cat "$log")"
+  if [ -n "${WM_PID:-}" ]; then
+    wait_until 20 _e2e_framed "$WINDOW" || e2e_fail "the window was never framed"
+  fi
+  learn_controls "$WINDOW" || e2e_fail "AT-SPI gave no places of the controls"
+}
+_e2e_framed() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q '='; }
+
 # find_window SECONDS: prints the id of the program's visible window, titled
 # Pellamo, searching again until it is there (Wine makes and drops windows
 # as it starts).
@@ -319,14 +339,9 @@ learn_controls() {
 # build of the same window, where the one under test cannot tell (a Windows
 # program under Wine has no AT-SPI); the window's places are the same.
 learn_controls_of() {
-  local app window
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 env -u QT_QPA_PLATFORM "$1" >"$E2E_WORK/native.log" 2>&1 &
-  app=$!
-  started "$app"
-  window=$(find_window 30) || e2e_fail "the native program opened no window: $(cat "$E2E_WORK/native.log")"
-  learn_controls "$window" || e2e_fail "AT-SPI gave no places of the native program's controls"
-  close_window "$window"
-  expect_clean_exit "$app" 20
+  start_program "$E2E_WORK/native.log" "$1"
+  close_window "$WINDOW"
+  expect_clean_exit "$APP_PID" 20
   _e2e_learnt_from_native=1
 }
 _e2e_learnt_from_native=""

@@ -13,11 +13,8 @@ work=$E2E_WORK
 on_failure 'echo "--- the program said:"; cat "$work/app.log"'
 
 start_xvfb
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 env -u QT_QPA_PLATFORM "$program" >"$work/app.log" 2>&1 &
-app=$!
-started "$app"
-window=$(find_window 10) || e2e_fail "no window appeared"
-learn_controls "$window" || e2e_fail "AT-SPI gave no places of the controls"
+start_program "$work/app.log" "$program"
+app=$APP_PID window=$WINDOW
 wait_until 20 painted "$window" || e2e_fail "the window never painted"
 
 # For title bars, task bars and window switchers.

@@ -13,17 +13,10 @@ on_failure 'echo "--- the program said:"; cat "$work"/app-*.log'
 start_xvfb 1024x768x24
 start_window_manager openbox "$work/wm.log"
 
-# open SCALE: starts the program at that scale, sets app and window, and
-# waits for the window to be framed and its controls learnt.
+# open SCALE: starts the program at that scale; sets app and window.
 open() {
-  QT_SCALE_FACTOR=$1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 env -u QT_QPA_PLATFORM "$program" \
-    >"$work/app-$1.log" 2>&1 &
-  app=$!
-  started "$app"
-  window=$(find_window 20) || e2e_fail "no window appeared at scale $1"
-  framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='; }
-  wait_until 20 framed || e2e_fail "the window was never framed"
-  learn_controls "$window" || e2e_fail "AT-SPI gave no places of the controls"
+  start_program "$work/app-$1.log" "$program" QT_SCALE_FACTOR="$1"
+  app=$APP_PID window=$WINDOW
 }
 # frame_rect: "LEFT TOP RIGHT BOTTOM" of the framed window on the screen.
 frame_rect() {

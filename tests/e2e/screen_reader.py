@@ -7,6 +7,8 @@ import time
 
 import pyatspi
 
+from atspi_program import find_program
+
 
 def fail(message):
     print(message)
@@ -14,13 +16,10 @@ def fail(message):
 
 
 def find_application():
-    deadline = time.time() + 20
-    while time.time() < deadline:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and (app.name or "").lower() == "pellamo":
-                return app
-        time.sleep(0.2)
-    fail("the program does not show up on the accessibility bus")
+    app = find_program()
+    if app is None:
+        fail("the program does not show up on the accessibility bus")
+    return app
 
 
 def nodes(root):

@@ -19,13 +19,8 @@ on_failure 'echo "--- under $manager; the program said:"; cat "$work/app.log"'
 
 start_xvfb 1024x768x24
 start_window_manager "$manager" "$work/wm.log"
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 env -u QT_QPA_PLATFORM "$program" >"$work/app.log" 2>&1 &
-app=$!
-started "$app"
-window=$(find_window 20) || e2e_fail "no window appeared"
-framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='; }
-wait_until 20 framed || e2e_fail "the window was never framed"
-learn_controls "$window" || e2e_fail "AT-SPI gave no places of the controls"
+start_program "$work/app.log" "$program"
+app=$APP_PID window=$WINDOW
 
 width() { client_size "$window" | cut -d' ' -f1; }
 # Clicks a control once the window has the focus (fluxbox takes a click on a
