@@ -16,8 +16,7 @@ int main(int argc, char* argv[]) {
     const int size = colon < 0 ? icon.width() : target.mid(colon + 1).toInt();
     const QString path = colon < 0 ? target : target.left(colon);
     const auto mode = size < icon.width() ? Qt::SmoothTransformation : Qt::FastTransformation;
-    if (!icon.scaled(size, size, Qt::IgnoreAspectRatio, mode).save(path))
-      return 1;
+    if (!icon.scaled(size, size, Qt::IgnoreAspectRatio, mode).save(path)) return 1;
   }
   return 0;
 }

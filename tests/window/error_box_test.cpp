@@ -372,7 +372,8 @@ TEST_F(ErrorBoxTest, TextCutAtTheEditLimitIsReported) {
     qsizetype keptWhole;   // of those, what a whole character keeps
   };
   const Ending endings[] = {
-      {"family cut after a joiner", QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"), 3, 0},
+      {"family cut after a joiner",
+       QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"), 3, 0},
       {"flag cut after its first letter", QString::fromUcs4(U"\U0001F1EF\U0001F1F5"), 2, 0},
       {"waving hand without its skin tone", QString::fromUcs4(U"\U0001F44B\U0001F3FD"), 2, 0},
       {"e with one of three marks", QStringLiteral("e\u0301\u0302\u0303"), 2, 0},
