@@ -195,7 +195,10 @@ void TForm::ApplyWidth() {
   // managers drop the state and the window's place with it (openbox and
   // fluxbox put it at the screen's corner); the width waits until let go.
   widthPending_ = isVisible() && HeldByManager(*this);
-  if (widthPending_) return;
+  if (widthPending_) {
+    heldPlace_ = PlaceOnScreen(*this);
+    return;
+  }
   const int client = outerWidth_ - CountedFrame();
   if (width() == client) return;
   const bool wider = client > width();
@@ -215,12 +218,12 @@ void TForm::TakePendingWidth() {
   // resizing it before then would keep theirs, or the held place. Nothing
   // may tell the window when that is done, so it looks again a few times,
   // and then takes the width all the same.
-  // The manager is done once the window has its own height and frame back
-  // and has stood still between two looks.
+  // The manager is done once the window has its own height and frame back,
+  // has left the place it held it at, and has stood still between two looks.
   const std::optional<QPoint> place = PlaceOnScreen(*this);
   const bool settled = height() == maximumHeight() &&
                        (learntFrame_ < 0 || frameGeometry().height() > height()) &&
-                       settleChecks_ > 0 && place == lastPlace_;
+                       settleChecks_ > 0 && place == lastPlace_ && (!place || place != heldPlace_);
   lastPlace_ = place;
   if (!settled && settleChecks_ < kSettleChecks) {
     ++settleChecks_;

@@ -63,6 +63,8 @@ class TForm : public QWidget {
   bool widthPending_ = false;
   int settleChecks_ = 0;
   std::optional<QPoint> lastPlace_;
+  // Where the manager held the window when a width was set.
+  std::optional<QPoint> heldPlace_;
   static constexpr int kSettleChecks = 20;
   static constexpr std::chrono::milliseconds kSettleInterval{100};
 };

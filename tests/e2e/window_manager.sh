@@ -199,10 +199,13 @@ error_box() {
   # higher by about half a title bar.
   [ $((bx - wx)) -ge -10 ] && [ $((bx - wx)) -le 10 ] && [ $((wy - by)) -ge -10 ] &&
     [ $((wy - by)) -le 40 ] || e2e_fail "the box is not over the window"
-  # Ctrl+C copies the message, on X11 as on Windows.
-  xclip -selection clipboard -i </dev/null
-  xdotool key ctrl+c
-  copied() { xclip -o -selection clipboard 2>/dev/null | grep -q "'abc' は整数ではありません\."; }
+  # Ctrl+C copies the message, on X11 as on Windows (pressed again while the
+  # manager is still giving the box the focus).
+  copied() {
+    xdotool windowactivate --sync "$box" 2>/dev/null || true
+    xdotool key ctrl+c
+    xclip -o -selection clipboard 2>/dev/null | grep -q "'abc' は整数ではありません\."
+  }
   wait_until 10 copied || e2e_fail "Ctrl+C did not copy the message"
   click_control "$window" "<<"
   xdotool key Return  # the box has the focus
