@@ -80,12 +80,14 @@ void OfferOnlyMoveAndClose(QWidget& window) {
 #endif
 }
 
+// States in which the window manager, not the window, decides its size.
+constexpr auto kHeldStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
 // Whether the window manager holds the window fullscreen or maximised. On
 // X11 the window's _NET_WM_STATE is read: Qt's idea of the state can lag
 // behind it or, under some managers (fluxbox), stay maximised after a
 // restore. Elsewhere Qt's idea is all there is.
 bool HeldByManager(const QWidget& window) {
-  constexpr auto held = Qt::WindowMaximized | Qt::WindowFullScreen;
 #if PELLAMO_HAVE_XCB
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 && x11->connection() && window.windowHandle() &&
@@ -95,7 +97,7 @@ bool HeldByManager(const QWidget& window) {
       const auto cookie =
           xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
       xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-      const xcb_atom_t found = reply ? reply->atom : XCB_ATOM_NONE;
+      const xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
       std::free(reply);
       return found;
     };
@@ -116,7 +118,7 @@ bool HeldByManager(const QWidget& window) {
     return found;
   }
 #endif
-  return window.windowState() & held;
+  return window.windowState() & kHeldStates;
 }
 
 // Where the window's client area stands on the screen as the display server
@@ -152,11 +154,6 @@ TForm::TForm() : QWidget(nullptr) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
-
-namespace {
-// States in which the window manager, not the window, decides its size.
-constexpr auto kHeldStates = Qt::WindowMaximized | Qt::WindowFullScreen;
-}  // namespace
 
 int TForm::CountedFrame() const {
   if (learntFrame_ >= 0) return learntFrame_;
