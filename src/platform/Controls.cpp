@@ -20,6 +20,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "platform/EditAccessible.h"
 #include "platform/Forms.h"
 
 namespace platform {
@@ -62,6 +63,7 @@ QAccessibleInterface* ControlAccessibility(const QString&, QObject* object) {
     return new QAccessibleWidget(image, QAccessible::Graphic);
   if (auto* bar = dynamic_cast<TStatusBar*>(object))
     return new QAccessibleWidget(bar, QAccessible::StatusBar);
+  if (auto* edit = dynamic_cast<TEdit*>(object)) return new EditAccessible(edit);
   return nullptr;
 }
 
@@ -142,6 +144,7 @@ void TStatusBar::Dock() {
 }
 
 TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+  InstallControlAccessibility();
   connect(this, &QLineEdit::inputRejected, this, [this] {
     // Rejected input with room left was refused for another reason.
     if (this->text().size() < maxLength()) return;
@@ -335,4 +338,21 @@ TListBox::TListBox(QWidget* parent, int itemHeight) : QListWidget(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
+void TListBox::focusInEvent(QFocusEvent* event) {
+  QListWidget::focusInEvent(event);
+  // Qt tells screen readers of the current item only when it changes, so one
+  // entering the list would hear the list but not the item it stands on. The
+  // item is named after Qt has named the list, which it does once this
+  // returns: the last focus named is the one a screen reader keeps.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        const QModelIndex current = currentIndex();
+        if (!hasFocus() || !current.isValid()) return;
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(current.row());
+        QAccessible::updateAccessibility(&focus);
+      },
+      Qt::QueuedConnection);
+}
 }  // namespace platform

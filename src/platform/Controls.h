@@ -90,6 +90,9 @@ void Announce(QWidget* window, const QString& text);
 class TListBox : public QListWidget {
  public:
   TListBox(QWidget* parent, int itemHeight);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
 };
 
 }  // namespace platform

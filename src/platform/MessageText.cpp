@@ -9,6 +9,13 @@
 namespace platform {
 
 namespace {
+// A control character's picture (␀ for a NUL, ␡ for DEL), or a null
+// character where it has none or keeps its own effect (tabs, line breaks).
+QChar ControlPicture(char32_t c) {
+  if (c == 0x7F) return QChar(0x2421);
+  if (c < 0x20 && c != u'\t' && !IsLineBreak(QChar(c))) return QChar(0x2400 + c);
+  return {};
+}
 
 constexpr QChar kPopDirectionalFormatting(0x202C), kPopIsolate(0x2069);
 
@@ -155,6 +162,12 @@ QString FitMessage(const QString& message, const QFont& font, const MessageRoom&
   return ElideMiddle(line, QFontMetrics(font), room.width);
 }
 
+QString WithControlPictures(QString text) {
+  for (QChar& c : text)
+    if (const QChar picture = ControlPicture(c.unicode()); !picture.isNull()) c = picture;
+  return text;
+}
+
 QString WithVisibleSigns(const QString& text) {
   QString shown;
   shown.reserve(text.size());
@@ -171,10 +184,8 @@ QString WithVisibleSigns(const QString& text) {
         c <= 0xFFFF &&
         (OpensEmbedding(QChar(c)) || OpensIsolate(QChar(c)) ||
          QChar::direction(c) == QChar::DirPDF || QChar::direction(c) == QChar::DirPDI);
-    if (category == QChar::Other_Control && c != u'\t' && !IsLineBreak(QChar(c)) && c < 0x20) {
-      shown += QChar(0x2400 + c);
-    } else if (c == 0x7F) {
-      shown += QChar(0x2421);
+    if (const QChar picture = ControlPicture(c); !picture.isNull()) {
+      shown += picture;
     } else if ((category == QChar::Other_Control && c != u'\t' && !IsLineBreak(QChar(c))) ||
                (category == QChar::Other_Format && !directionControl && !joins)) {
       shown += QStringLiteral("<U+") +

@@ -62,6 +62,10 @@ QString JoinAtEllipsis(QStringView text, qsizetype headEnd, qsizetype tailStart)
 // to cut it down would cost seconds.
 inline constexpr qsizetype kLongestMessage = 2000;
 
+// The text with each control character but tabs and line breaks replaced by
+// its control picture, as WithVisibleSigns shows it; as long as the text.
+QString WithControlPictures(QString text);
+
 // The text with every character that draws nothing given a visible sign:
 // a control character its control picture (U+2400 and on; a NUL is ␀), any
 // other invisible one (zero-width space, soft hyphen, joiners of words,
