@@ -601,6 +601,10 @@ class ErrorBox : public QMessageBox {
       QTextOption option = details->document()->defaultTextOption();
       option.setTextDirection(Qt::LeftToRight);
       details->document()->setDefaultTextOption(option);
+      // Qt's details take no focus, so a screen reader's user, who moves by
+      // Tab, could never reach the whole message.
+      details->setFocusPolicy(Qt::StrongFocus);
+      details->setTabChangesFocus(true);
     }
   }
 

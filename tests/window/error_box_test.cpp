@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 
@@ -294,6 +295,30 @@ TEST_F(ErrorBoxTest, CtrlCCopiesTheWholeMessage) {
   ASSERT_TRUE(box.opened);
   ASSERT_TRUE(box.text.contains(u'…'));
   EXPECT_EQ(QApplication::clipboard()->text(), "'" + typed + kNotAnInteger);
+}
+
+// Someone who moves by Tab, as a screen reader's user does, reaches the whole
+// message once the details are shown.
+TEST_F(ErrorBoxTest, TheDetailsAreReachedWithTab) {
+  const QString typed = QString(450, u'9');
+  QString reached;
+  const ShownBox box = AcceptAndRead(typed, [&reached] {
+    auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(shown, nullptr);
+    for (QAbstractButton* button : shown->buttons())
+      if (shown->buttonRole(button) == QMessageBox::ActionRole) button->click();
+    auto* details = shown->findChild<QTextEdit*>();
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([details] { return details->isVisible(); }, 5000));
+    for (int press = 0; press < 4 && !details->hasFocus(); ++press)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (details->hasFocus()) reached = details->toPlainText();
+    // Tab goes on from the details, as from any other control.
+    QTest::keyClick(details, Qt::Key_Tab);
+    EXPECT_FALSE(details->hasFocus());
+  });
+  ASSERT_TRUE(box.opened);
+  EXPECT_EQ(reached, "'" + typed + kNotAnInteger);
 }
 
 TEST_F(ErrorBoxTest, ShuffleFramesKeepComingBehindTheBox) {
