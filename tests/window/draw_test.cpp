@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "accessibility_recorder.h"
 #include "draw_fixture.h"
 
 using namespace platform;
@@ -94,6 +95,29 @@ TEST_F(DrawTest, EveryDrawIsAnnouncedOnceAndTheShuffleNever) {
   Press();
   Draw();
   EXPECT_EQ(recorder.announced, Listed());
+}
+
+// Windows' UI Automation passes on neither a notification's appearing nor its
+// name; each draw reaches it as one value change carrying the words, which Qt
+// raises as a UIA notification. Elsewhere nothing more is sent than before.
+TEST_F(DrawTest, EachDrawReachesUIAutomationAsOneWordedValueChange) {
+  AccessibilityRecorder recorder;
+  if (!AccessibilityRecorder::Available()) GTEST_SKIP() << "no accessibility bridge here";
+  Accept("2");
+  Draw();
+  Draw();
+  ASSERT_EQ(Listed().size(), 2u);
+  std::vector<QString> worded;
+  for (const auto& event : AccessibilityRecorder::Events())
+    if (event.type == QAccessible::ValueChanged && !event.value.isEmpty())
+      worded.push_back(event.value);
+#ifdef Q_OS_WIN
+  EXPECT_EQ(worded,
+            (std::vector<QString>{
+                Listed()[0], Listed()[1] + QStringLiteral("。抽選できる数字はもうありません")}));
+#else
+  EXPECT_TRUE(worded.empty());
+#endif
 }
 
 TEST_F(DrawTest, TheEndOfAGameIsAnnouncedOnceAfterItsLastNumber) {
