@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Plays a short game with the real screen reader Orca listening, under Xvfb
 # with openbox, in a private session, and checks what Orca says: the window on
-# opening, the drawn number, an edit box's caption, the title, the status bar,
-# and the end of a game. Speech goes to speech-dispatcher, whose sound goes
+# opening, the drawn number, the list's current number on entering it, an
+# edit box's caption and its value whole (a NUL in it as its picture), an
+# error's details reached with Tab, the title, the status bar, and the end of
+# a game. Speech goes to speech-dispatcher, whose sound goes
 # nowhere. An Orca of the user's own is left alone: Orca runs once per user,
 # so the test is skipped while one runs.
 set -euo pipefail
@@ -74,9 +76,58 @@ says_the_number() {
 }
 check "Orca speaks: the drawn number" says_the_number
 
+# Entering the list names the number the focus stands on: the one drawn.
+number=$(drawn_number | grep -oE '[0-9]+' | head -n1)
 mark=$(lines)
-xdotool key Tab Tab Tab Tab
+xdotool key Tab
+check "Orca speaks: entering the list, its current number" \
+  expect_said "$mark" "SPEECH OUTPUT: '$number[ .']" "entering the list"
+
+mark=$(lines)
+xdotool key Tab Tab Tab
 check "Orca speaks: Tab to the first edit box" expect_said "$mark" "使用する数字" "Tab to the first edit box"
+check "Orca speaks: the edit box's value whole" expect_said "$mark" "'24[ .']" "the value 24"
+
+# What an edit holds is read whole, a control character in it as the error
+# box shows it.
+paste_text() {
+  printf "$1" | xclip -selection clipboard -i
+  xdotool key ctrl+a ctrl+v
+}
+# Out of the edit box to Reset and, once Orca has followed, back in: it reads
+# the edit box anew.
+leave_edit() {
+  local from
+  from=$(lines)
+  xdotool key shift+Tab
+  wait_until 10 said "$from" "Reset push button" || e2e_fail "Orca did not follow the focus to Reset"
+}
+paste_text '2147483647'
+leave_edit
+mark=$(lines)
+xdotool key Tab
+check "Orca speaks: a long value whole" expect_said "$mark" "'2147483647[ .']" "the value 2147483647"
+paste_text '12\000ab'
+leave_edit
+mark=$(lines)
+xdotool key Tab
+check "Orca speaks: a NUL in an edit box as its picture" expect_said "$mark" "12␀ab" "a NUL in the value"
+
+# An error too long for the box's line: its whole text is reached with Tab
+# once the details are shown.
+paste_text "$(printf '9%.0s' $(seq 450))"
+mark=$(lines)
+xdotool key Tab Tab space
+check "Orca speaks: the error box" expect_said "$mark" "は整数ではありません" "the error box"
+mark=$(lines)
+xdotool key Tab space
+wait_until 10 said "$mark" "Hide Details" || true
+mark=$(lines)
+xdotool key Tab
+check "Orca speaks: the details, reached with Tab" expect_said "$mark" "9\{40\}" "the details"
+xdotool key Escape
+wait_until 10 error_box_closed "$window" || e2e_fail "the error box did not close"
+xdotool key shift+Tab shift+Tab  # from Accept back to the first edit box
 
 mark=$(lines)
 xdotool keydown Insert key KP_Enter keyup Insert
