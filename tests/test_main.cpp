@@ -47,7 +47,7 @@ class NoWindowLeftOpen : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
   qInstallMessageHandler(QuietMessages);
   // Headless unless the caller asked for a platform.
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
   platform::TApplication application(argc, argv);
   application.Initialize();

@@ -1,6 +1,4 @@
 // What the user sees of an error: the real error box, through Accept.
-#include <sys/stat.h>
-
 #include <QAccessible>
 #include <QClipboard>
 #include <QDir>

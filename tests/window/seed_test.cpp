@@ -39,9 +39,9 @@ class SeedTest : public FormTest {
  public:
   void SetUp() override {
     // Far from UTC, so that local time cannot pass for it.
-    const char* tz = std::getenv("TZ");
-    savedTz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-    setenv("TZ", "JST-9", 1);
+    savedTz_ =
+        qEnvironmentVariableIsSet("TZ") ? std::optional<QByteArray>(qgetenv("TZ")) : std::nullopt;
+    qputenv("TZ", "JST-9");
     tzset();
     FormTest::SetUp();
     SetTimeScale(100'000);
@@ -49,14 +49,14 @@ class SeedTest : public FormTest {
   void TearDown() override {
     FormTest::TearDown();
     if (savedTz_)
-      setenv("TZ", savedTz_->c_str(), 1);
+      qputenv("TZ", *savedTz_);
     else
-      unsetenv("TZ");
+      qunsetenv("TZ");
     tzset();
   }
 
  private:
-  std::optional<std::string> savedTz_;
+  std::optional<QByteArray> savedTz_;
 };
 
 TEST_F(SeedTest, EveryPressOfStartStopReseedsFromTheUtcMillisecondsOfTheDay) {
