@@ -532,6 +532,24 @@ constexpr int kMessageMaxLines = 12;
 // in the styles Qt ships. Once shown, the box measures itself exactly.
 constexpr int kAssumedChromeHeight = 160;
 
+// Puts the shown text on the label, what screen readers hear of it, and
+// the whole message under the details where the text is not all of it.
+void ShowText(QMessageBox& box, QLabel* label, const QString& shown, const QString& message) {
+  box.setText(shown);
+  if (label) label->setAccessibleName(shown);
+  if (shown == message || !box.detailedText().isEmpty()) return;
+  box.setDetailedText(message);
+  if (auto* details = box.findChild<QTextEdit*>()) {
+    QTextOption option = details->document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    details->document()->setDefaultTextOption(option);
+    // Qt's details take no focus, so a screen reader's user, who moves by
+    // Tab, could never reach the whole message.
+    details->setFocusPolicy(Qt::StrongFocus);
+    details->setTabChangesFocus(true);
+  }
+}
+
 // Qt's message box lets a long word take up to the whole width of a screen
 // up to 1,024 pixels wide, and the box, with its icon and margins, then runs
 // past the screen's edge; and a label of many lines in a tall script can run
@@ -588,26 +606,6 @@ class ErrorBox : public QMessageBox {
     QMessageBox::keyPressEvent(event);
   }
 
- public:
-  // Puts the shown text on the label, what screen readers hear of it, and
-  // the whole message under the details where the text is not all of it.
-  static void ShowText(QMessageBox& box, QLabel* label, const QString& shown,
-                       const QString& message) {
-    box.setText(shown);
-    if (label) label->setAccessibleName(shown);
-    if (shown == message || !box.detailedText().isEmpty()) return;
-    box.setDetailedText(message);
-    if (auto* details = box.findChild<QTextEdit*>()) {
-      QTextOption option = details->document()->defaultTextOption();
-      option.setTextDirection(Qt::LeftToRight);
-      details->document()->setDefaultTextOption(option);
-      // Qt's details take no focus, so a screen reader's user, who moves by
-      // Tab, could never reach the whole message.
-      details->setFocusPolicy(Qt::StrongFocus);
-      details->setTabChangesFocus(true);
-    }
-  }
-
  private:
   // The window manager's frame, or before it has framed the box, a
   // generous guess at one.
@@ -643,11 +641,10 @@ void TApplication::ShowException(const Exception& error) {
   if (label) label->setTextInteractionFlags(Qt::NoTextInteraction);
   const QScreen* screen = owner ? owner->screen() : primaryScreen();
   const int height = screen ? screen->availableGeometry().height() : 0;
-  ErrorBox::ShowText(
-      box, label,
-      FitMessage(message, box.font(),
-                 {kMessageLineWidth, kMessageMaxLines, height - kAssumedChromeHeight}),
-      message);
+  ShowText(box, label,
+           FitMessage(message, box.font(),
+                      {kMessageLineWidth, kMessageMaxLines, height - kAssumedChromeHeight}),
+           message);
   box.exec();
 }
 
