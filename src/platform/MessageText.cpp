@@ -31,11 +31,6 @@ bool OpensEmbedding(QChar c) {
   }
 }
 
-bool OpensIsolate(QChar c) {
-  return c.direction() == QChar::DirLRI || c.direction() == QChar::DirRLI ||
-         c.direction() == QChar::DirFSI;
-}
-
 // The nesting after `more`, starting from `nesting`.
 void Nest(BidiNesting& nesting, QStringView more) {
   for (const QChar c : more) {
@@ -89,6 +84,16 @@ QString ElideMiddle(const QString& text, const QFontMetrics& metrics, int width)
 }
 
 }  // namespace
+
+bool OpensIsolate(QChar c) {
+  return c.direction() == QChar::DirLRI || c.direction() == QChar::DirRLI ||
+         c.direction() == QChar::DirFSI;
+}
+
+bool IsDirectionControl(QChar c) {
+  return OpensEmbedding(c) || OpensIsolate(c) || c.direction() == QChar::DirPDF ||
+         c.direction() == QChar::DirPDI;
+}
 
 BidiNesting NestingOf(QStringView text) {
   BidiNesting nesting;
@@ -180,10 +185,7 @@ QString WithVisibleSigns(const QString& text) {
     const auto category = QChar::category(c);
     const bool joins =
         (c == 0x200C || c == 0x200D || (c >= 0xE0000 && c <= 0xE007F)) && previous > 0x7F;
-    const bool directionControl =
-        c <= 0xFFFF &&
-        (OpensEmbedding(QChar(c)) || OpensIsolate(QChar(c)) ||
-         QChar::direction(c) == QChar::DirPDF || QChar::direction(c) == QChar::DirPDI);
+    const bool directionControl = c <= 0xFFFF && IsDirectionControl(QChar(c));
     if (const QChar picture = ControlPicture(c); !picture.isNull()) {
       shown += picture;
     } else if ((category == QChar::Other_Control && c != u'\t' && !IsLineBreak(QChar(c))) ||

@@ -22,6 +22,12 @@ struct BidiNesting {
 };
 BidiNesting NestingOf(QStringView text);
 
+// Whether a character opens an isolate (LRI, RLI, FSI).
+bool OpensIsolate(QChar c);
+
+// Whether a character opens or closes an embedding, override or isolate.
+bool IsDirectionControl(QChar c);
+
 // The characters that close what `open` holds, innermost first.
 QString ClosersOf(QStringView open);
 

@@ -73,23 +73,8 @@ std::optional<int32_t> TryStrToInt(QStringView text) {
 
 QString BidiIsolated(const QString& text) {
   const bool directional = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-    switch (c.direction()) {
-      case QChar::DirR:
-      case QChar::DirAL:
-      case QChar::DirAN:
-      case QChar::DirLRE:
-      case QChar::DirLRO:
-      case QChar::DirRLE:
-      case QChar::DirRLO:
-      case QChar::DirPDF:
-      case QChar::DirLRI:
-      case QChar::DirRLI:
-      case QChar::DirFSI:
-      case QChar::DirPDI:
-        return true;
-      default:
-        return false;
-    }
+    return c.direction() == QChar::DirR || c.direction() == QChar::DirAL ||
+           c.direction() == QChar::DirAN || IsDirectionControl(c);
   });
   if (!directional) return text;
   const BidiNesting nesting = NestingOf(text);
@@ -97,10 +82,7 @@ QString BidiIsolated(const QString& text) {
   // give each one an opener of its own to close. Each isolate it leaves open
   // is closed (which also closes the embeddings inside it) before ours.
   constexpr QChar kFirstStrongIsolate(0x2068), kLeftToRightIsolate(0x2066), kPopIsolate(0x2069);
-  const auto isolates = std::count_if(nesting.open.cbegin(), nesting.open.cend(), [](QChar c) {
-    return c.direction() == QChar::DirLRI || c.direction() == QChar::DirRLI ||
-           c.direction() == QChar::DirFSI;
-  });
+  const auto isolates = std::count_if(nesting.open.cbegin(), nesting.open.cend(), OpensIsolate);
   return kFirstStrongIsolate + QString(nesting.strayIsolateClosers, kLeftToRightIsolate) + text +
          QString(isolates + 1, kPopIsolate);
 }
