@@ -86,10 +86,11 @@ check "Orca speaks: entering the list, its current number" \
 mark=$(lines)
 xdotool key Tab Tab Tab
 check "Orca speaks: Tab to the first edit box" expect_said "$mark" "使用する数字" "Tab to the first edit box"
-check "Orca speaks: the edit box's value whole" expect_said "$mark" "'24[ .']" "the value 24"
+check "Orca speaks: the edit box's value whole" expect_said "$mark" "'24 selected\\.'" "the value 24"
 
-# What an edit holds is read whole, a control character in it as the error
-# box shows it.
+# What an edit holds is read whole (with Qt's own reading of an edit box,
+# Orca says "2 selected"), a control character in it as the error box shows
+# it.
 paste_text() {
   printf "$1" | xclip -selection clipboard -i
   xdotool key ctrl+a ctrl+v
@@ -106,12 +107,12 @@ paste_text '2147483647'
 leave_edit
 mark=$(lines)
 xdotool key Tab
-check "Orca speaks: a long value whole" expect_said "$mark" "'2147483647[ .']" "the value 2147483647"
+check "Orca speaks: a long value whole" expect_said "$mark" "'2147483647 selected\\.'" "the value 2147483647"
 paste_text '12\000ab'
 leave_edit
 mark=$(lines)
 xdotool key Tab
-check "Orca speaks: a NUL in an edit box as its picture" expect_said "$mark" "12␀ab" "a NUL in the value"
+check "Orca speaks: a NUL in an edit box as its picture" expect_said "$mark" "'12␀ab selected\\.'" "a NUL in the value"
 
 # An error too long for the box's line: its whole text is reached with Tab
 # once the details are shown.
