@@ -233,18 +233,30 @@ void TEdit::MendCut() {
   // undoing it never brings back the part of a character.
   undo();
   const QString before = text();
+  // What the input stood in for: a selection, which undoing brought back, or
+  // nothing, between the text both have in common at either end.
   qsizetype same = 0;
-  while (same < before.size() && same < wanted.size() && before[same] == wanted[same]) ++same;
   qsizetype sameEnd = 0;
-  while (sameEnd < before.size() - same && sameEnd < wanted.size() - same &&
-         before[before.size() - 1 - sameEnd] == wanted[wanted.size() - 1 - sameEnd])
-    ++sameEnd;
-  if (same + sameEnd == before.size()) {
-    setCursorPosition(static_cast<int>(same));
+  const bool replaced = hasSelectedText();
+  if (replaced) {
+    same = selectionStart();
+    sameEnd = before.size() - selectionEnd();
+  } else {
+    while (same < before.size() && same < wanted.size() && before[same] == wanted[same]) ++same;
+    while (sameEnd < before.size() - same && sameEnd < wanted.size() - same &&
+           before[before.size() - 1 - sameEnd] == wanted[wanted.size() - 1 - sameEnd])
+      ++sameEnd;
+  }
+  const bool insertion =
+      replaced ? same + sameEnd <= wanted.size() &&
+                     QStringView(wanted).left(same) == QStringView(before).left(same) &&
+                     QStringView(wanted).right(sameEnd) == QStringView(before).right(sameEnd)
+               : same + sameEnd == before.size();
+  if (insertion) {
+    if (!replaced) setCursorPosition(static_cast<int>(same));
     insert(wanted.mid(same, wanted.size() - same - sameEnd));
   } else {
-    // The step undone was more than an insertion (a paste over a selection):
-    // the cut is mended as it stands.
+    // The step undone was something else: the cut is mended as it stands.
     redo();
     setSelection(cursor - static_cast<int>(drop), static_cast<int>(drop));
     del();

@@ -422,6 +422,18 @@ TEST_F(ErrorBoxTest, TextCutAtTheEditLimitIsReported) {
     QTest::keyClick(Form1->Edit1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Form1->Edit1->text(), "");
   }
+  // A paste over a selection is cut back the same way, and undone whole.
+  errors.clear();
+  Form1->Edit1->setText("abc");
+  Form1->Edit1->setSelection(1, 1);
+  const QString ones(Form1->Edit1->maxLength() - 3, u'1');
+  QApplication::clipboard()->setText(ones + QString::fromUcs4(U"\U0001F1EF\U0001F1F5"));
+  Form1->Edit1->paste();
+  QApplication::processEvents();
+  EXPECT_EQ(Form1->Edit1->text(), "a" + ones + "c");
+  EXPECT_EQ(errors.size(), 1u);
+  QTest::keyClick(Form1->Edit1, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Form1->Edit1->text(), "abc");
   // Text that fits raises nothing.
   errors.clear();
   Form1->Edit1->clear();
