@@ -29,6 +29,7 @@
 #include <cerrno>
 #endif
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,24 +88,44 @@ constexpr auto kHeldStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 // X11 the window's _NET_WM_STATE is read: Qt's idea of the state can lag
 // behind it or, under some managers (fluxbox), stay maximised after a
 // restore. Elsewhere Qt's idea is all there is.
+#if PELLAMO_HAVE_XCB
+// The window state property and the states in it by which a manager holds a
+// window, looked up once per connection to the X server.
+struct HoldingAtoms {
+  xcb_connection_t* connection = nullptr;
+  xcb_atom_t state = XCB_ATOM_NONE;
+  std::array<xcb_atom_t, 3> holding{};
+};
+const HoldingAtoms& HoldingAtomsOf(xcb_connection_t* connection) {
+  static HoldingAtoms atoms;
+  if (atoms.connection == connection) return atoms;
+  static constexpr const char* kNames[] = {"_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN",
+                                           "_NET_WM_STATE_MAXIMIZED_VERT",
+                                           "_NET_WM_STATE_MAXIMIZED_HORZ"};
+  std::array<xcb_intern_atom_cookie_t, std::size(kNames)> cookies{};
+  for (size_t i = 0; i < cookies.size(); ++i)
+    cookies[i] =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(kNames[i])), kNames[i]);
+  std::array<xcb_atom_t, std::size(kNames)> found{};
+  for (size_t i = 0; i < cookies.size(); ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+    found[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+  }
+  atoms = {connection, found[0], {found[1], found[2], found[3]}};
+  return atoms;
+}
+#endif
+
 bool HeldByManager(const QWidget& window) {
 #if PELLAMO_HAVE_XCB
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 && x11->connection() && window.windowHandle() &&
       QGuiApplication::platformName() == u"xcb") {
     xcb_connection_t* connection = x11->connection();
-    auto atom = [connection](const char* name) {
-      const auto cookie =
-          xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-      const xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-      std::free(reply);
-      return found;
-    };
-    const xcb_atom_t state = atom("_NET_WM_STATE");
-    const xcb_atom_t holding[] = {atom("_NET_WM_STATE_FULLSCREEN"),
-                                  atom("_NET_WM_STATE_MAXIMIZED_VERT"),
-                                  atom("_NET_WM_STATE_MAXIMIZED_HORZ")};
+    const HoldingAtoms& known = HoldingAtomsOf(connection);
+    const xcb_atom_t state = known.state;
+    const auto& holding = known.holding;
     const auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()),
                                          state, XCB_ATOM_ATOM, 0, 64);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
