@@ -7,6 +7,11 @@
 #include <QObject>
 #include <QString>
 #include <vector>
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <QWidget>
+#endif
 
 class AccessibilityRecorder {
  public:
@@ -20,6 +25,13 @@ class AccessibilityRecorder {
 
   AccessibilityRecorder() {
     wasActive_ = QAccessible::isActive();
+#ifdef Q_OS_WIN
+    // Qt's UI Automation bridge comes on when a client first asks a window
+    // for its accessible object, as a screen reader does.
+    QWidget asked;
+    constexpr LPARAM kUiaRootObjectId = -25;
+    SendMessageW(reinterpret_cast<HWND>(asked.winId()), WM_GETOBJECT, 0, kUiaRootObjectId);
+#endif
     QAccessible::setActive(true);
     previous_ = QAccessible::installUpdateHandler(&AccessibilityRecorder::Record);
     Events().clear();
@@ -28,7 +40,9 @@ class AccessibilityRecorder {
     QAccessible::installUpdateHandler(previous_);
     QAccessible::setActive(wasActive_);
   }
-  static bool Available() { return QAccessible::isActive(); }
+  static bool Available() {
+    return QAccessible::isActive();
+  }
   static std::vector<Event>& Events() {
     static std::vector<Event> events;
     return events;

@@ -46,8 +46,12 @@ class NoWindowLeftOpen : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   qInstallMessageHandler(QuietMessages);
-  // Headless unless the caller asked for a platform.
+  // Headless unless the caller asked for a platform. On Windows, the
+  // Windows platform, the only one the program ships (and Wine passes on no
+  // QT_ variable to ask for another).
+#ifndef Q_OS_WIN
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
   ::testing::InitGoogleTest(&argc, argv);
   platform::TApplication application(argc, argv);
   application.Initialize();

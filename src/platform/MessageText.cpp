@@ -18,6 +18,8 @@ QChar ControlPicture(char32_t c) {
 }
 
 constexpr QChar kPopDirectionalFormatting(0x202C), kPopIsolate(0x2069);
+// Room enough below for any message the box measures.
+constexpr int kTallestLayout = 1 << 24;
 
 bool OpensEmbedding(QChar c) {
   switch (c.direction()) {
@@ -125,25 +127,26 @@ bool IsLineBreak(QChar c) {
 }
 
 MessageLayout LayOutMessage(const QString& text, const QFont& font, int width) {
-  QTextLayout layout(AsLaidOut(text), font);
+  const QString laidOut = AsLaidOut(text);
+  QTextLayout layout(laidOut, font);
   QTextOption option(Qt::AlignLeft);
   option.setWrapMode(QTextOption::WordWrap);
   option.setTextDirection(Qt::LeftToRight);
   layout.setTextOption(option);
-  const qreal leading = QFontMetricsF(font).leading();
-  qreal height = 0, widest = 0;
+  qreal widest = 0;
   MessageLayout laid;
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(width);
-    height += leading;
-    line.setPosition(QPointF(0, height));
-    height += line.height();
     widest = std::max(widest, line.naturalTextWidth());
     ++laid.lines;
   }
   layout.endLayout();
-  laid.height = qCeil(height);
+  // The height as the label draws it: where fonts have a leading (Windows'
+  // do), Qt's text drawing places it between lines in its own way.
+  laid.height = QFontMetrics(font)
+                    .boundingRect(QRect(0, 0, width, kTallestLayout), Qt::TextWordWrap, laidOut)
+                    .height();
   laid.widest = qCeil(widest);
   return laid;
 }

@@ -109,7 +109,9 @@ TEST(FitMessage, KeepsWhatFitsAndCutsTheRestToOneLine) {
   const int tall = 100000;
   // Words each wider than half a line, so that each takes a line of its own.
   const QString word(260 / metrics.horizontalAdvance(u'x') + 1, u'x');
-  const QString tibetan = QStringLiteral("བསྒྲུབས").repeated(6) + QStringLiteral("ཀཀཀ");
+  // The same in a tall script, in whatever face the system gives it.
+  QString tibetan = QStringLiteral("བསྒྲུབས");
+  while (metrics.horizontalAdvance(tibetan) <= 260) tibetan += QStringLiteral("བསྒྲུབས");
   struct Row {
     const char* what;
     QString message;
@@ -125,7 +127,7 @@ TEST(FitMessage, KeepsWhatFitsAndCutsTheRestToOneLine) {
       {"longer than any shown whole", QString("ab ").repeated(700), tall, false},
       // Wrapped lines count as laid out, whatever the hard breaks say.
       {"21 words too wide for a line each", QStringList(21, word).join(u' '), tall, false},
-      {"a tall script wrapped past 12 lines", QStringList(22, tibetan).join(u' '), tall, false},
+      {"a tall script wrapped past 12 lines", QStringList(13, tibetan).join(u' '), tall, false},
       {"three lines in too little height", "a\nb\nc", 2 * metrics.lineSpacing(), false},
   };
   for (const Row& row : rows) {

@@ -1,4 +1,8 @@
 // What the user sees of an error: the real error box, through Accept.
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <QAccessible>
 #include <QClipboard>
 #include <QDir>
@@ -147,8 +151,13 @@ bool NestingBalanced(const QString& text) {
 
 TEST_F(ErrorBoxTest, HostileTextIsShownWholeOrInDetailsReadingLeftToRightWithinTheScreen) {
   QTemporaryDir dir;
+#ifndef _WIN32
   const QString fifo = dir.filePath("pipe");
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+#else
+  // Windows has no FIFOs; a named pipe is the nearest.
+  const QString fifo = QStringLiteral("//./pipe/pellamo-test");
+#endif
   const QString smile = QString::fromUcs4(U"\U0001F600");
   struct Row {
     const char* what;

@@ -17,12 +17,8 @@ namespace {
 // milliseconds, worked out apart from the program's own routine.
 uint32_t UtcMillisecondsOfDay() {
   using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t seconds = system_clock::to_time_t(now);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  return static_cast<uint32_t>(((utc.tm_hour * 60 + utc.tm_min) * 60 + utc.tm_sec) * 1000 + millis);
+  const auto sinceEpoch = duration_cast<milliseconds>(system_clock::now().time_since_epoch());
+  return static_cast<uint32_t>(sinceEpoch.count() % duration_cast<milliseconds>(days(1)).count());
 }
 
 // The seed from first .. last (a few milliseconds) whose generator gives
