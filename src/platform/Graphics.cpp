@@ -225,7 +225,10 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
     painter.drawText(baseline, text);
     ink = QFontMetrics(font.font).boundingRect(text).translated(baseline);
   }
-  // Glyphs may overhang their cell by a pixel or two.
+  // Glyphs may overhang their cell, and smoothing (Windows' font engine
+  // among others) may put ink a pixel past the box the font gives a glyph.
+  constexpr int kSmoothing = 2;
+  ink.adjust(-kSmoothing, -kSmoothing, kSmoothing, kSmoothing);
   if (changed_) changed_((cell | ink) & bitmap_.rect());
 }
 
