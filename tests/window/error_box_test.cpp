@@ -96,7 +96,8 @@ struct Ends {
 };
 Ends InkEnds(const QImage& image) {
   const QRgb background = image.pixel(0, 0);
-  auto ink = [&](int x, int y) { return qGray(image.pixel(x, y)) < qGray(background) - 64; };
+  // Faint too: at small sizes a smoothed quote mark is light gray.
+  auto ink = [&](int x, int y) { return qGray(image.pixel(x, y)) < qGray(background) - 32; };
   auto rowHasInk = [&](int y) {
     for (int x = 0; x < image.width(); ++x)
       if (ink(x, y)) return true;
