@@ -10,8 +10,9 @@
 # Qt for Windows comes prebuilt from ../shared/toolchains/ (QT_MINGW_TARBALL
 # names another tarball; QT_MINGW_PREFIX an unpacked prefix to reuse);
 # tools/windows/build-qt-mingw.sh makes it anew from Debian's source where it
-# is missing. PELLAMO_WINDOWS_BUILD names the build folder (default
-# build-windows). The last lines printed are "zip: PATH" and "msi: PATH".
+# is missing or lacks Qt Test (which Pellamo's tests need). PELLAMO_WINDOWS_BUILD
+# names the build folder (default build-windows). The last lines printed are
+# "zip: PATH", "msi: PATH" and "qt: PATH" (the Qt it used).
 set -Eeuo pipefail
 # A step that fails says where, since the caller keeps only standard output.
 trap 'echo "build-windows.sh: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -32,19 +33,31 @@ qt=${QT_MINGW_PREFIX:-}
 if [ -z "$qt" ]; then
   qt=$(find "$build" -maxdepth 1 -type d -name 'qt*-mingw64' | sort | head -n1)
 fi
-if [ -z "$qt" ] || [ ! -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
+# The program and its tests are built with one Qt, so it must have Qt Test.
+usable_qt() {
+  [ -n "$1" ] && [ -f "$1/lib/cmake/Qt6/qt.toolchain.cmake" ] &&
+    [ -f "$1/lib/cmake/Qt6Test/Qt6TestConfig.cmake" ]
+}
+if ! usable_qt "$qt"; then
+  [ -z "${QT_MINGW_PREFIX:-}" ] || { echo "QT_MINGW_PREFIX=$qt is no Qt for Windows with Qt Test" >&2; exit 1; }
+  [ -z "$qt" ] || rm -rf "$qt"
   tarball=${QT_MINGW_TARBALL:-}
   # Without the shared toolchains folder, find fails; that only means no tarball.
   if [ -z "$tarball" ] && [ -d "$root/../shared/toolchains" ]; then
     tarball=$(find "$root/../shared/toolchains" -maxdepth 1 -name 'qt*-mingw64.tar.xz' | sort | head -n1)
   fi
-  if [ -z "$tarball" ] || [ ! -f "$tarball" ]; then
-    echo "No prebuilt Qt for Windows; making it (about 13 minutes)"
+  if [ -n "$tarball" ] && [ -f "$tarball" ]; then
+    tar -xJf "$tarball" -C "$build"
+    qt=$(find "$build" -maxdepth 1 -type d -name 'qt*-mingw64' | sort | head -n1)
+  fi
+  if ! usable_qt "$qt"; then
+    echo "No prebuilt Qt for Windows with Qt Test; making it (about 15 minutes)"
+    [ -z "$qt" ] || rm -rf "$qt"
     tarball=$build/qt-mingw64.tar.xz
     bash tools/windows/build-qt-mingw.sh "$tarball"
+    tar -xJf "$tarball" -C "$build"
+    qt=$(find "$build" -maxdepth 1 -type d -name 'qt*-mingw64' | sort | head -n1)
   fi
-  tar -xJf "$tarball" -C "$build"
-  qt=$(find "$build" -maxdepth 1 -type d -name 'qt*-mingw64' | sort | head -n1)
 fi
 qt_version=$(sed -n 's/^set(PACKAGE_VERSION "\([0-9.]*\)")/\1/p' "$qt/lib/cmake/Qt6/Qt6ConfigVersionImpl.cmake" 2>/dev/null || true)
 if [ -z "$qt_version" ]; then
@@ -114,7 +127,8 @@ What this folder holds, and under which licences:
   Pellamo's source) is the script that fetches that source and builds it,
   with every option it passes to Qt's CMake; in short OpenGL, Vulkan,
   DirectWrite, Direct2D, FreeType, libjpeg, tablet events, SQL, network,
-  D-Bus, print support, XML, concurrent and testlib are off, and zlib, PCRE2,
+  D-Bus, print support, XML and concurrent are off (Qt Test is built for
+  Pellamo's own tests, and not shipped), and zlib, PCRE2,
   HarfBuzz, libpng and double-conversion are Qt's bundled copies. To use your
   own build of Qt $qt_version, build it so and put its DLLs in place of
   these; pellamo.exe links to them dynamically.
@@ -165,3 +179,4 @@ bash tools/windows/make-msi.sh "$build/stage" "$version" "$build/$name.msi" >/de
 
 echo "zip: $build/$name.zip"
 echo "msi: $build/$name.msi"
+echo "qt: $qt"

@@ -29,7 +29,7 @@ case "${1:-}" in
   --bench) packages+=(xvfb xdotool x11-utils imagemagick) ;;
   --windows)
     packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools
-      imagemagick zip xz-utils wixl msitools python3-olefile python3-pefile)
+      imagemagick zip xz-utils wixl msitools python3-olefile python3-pefile googletest)
     ;;
   "") ;;
   *) echo "usage: $0 [--tests | --bench | --windows]" >&2; exit 2 ;;

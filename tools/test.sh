@@ -2,8 +2,9 @@
 # Builds and runs every test: once in a normal build, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then fuzzes StrToInt for a
 # bounded time, checks the Debian package, and cross-builds the Windows
-# program twice (the two must be the same bytes) and tries its zip and its
-# installer under Wine. The window tests run headless; the
+# program twice (the two must be the same bytes), tries its zip and its
+# installer under Wine, and runs the unit and window tests built for Windows
+# under Wine. The window tests run headless; the
 # end-to-end tests open the real program under Xvfb. FUZZ_SECONDS sets the
 # fuzzing time (default 45). Each stage says its name when it starts and how
 # long it took when it ends.
@@ -38,17 +39,16 @@ fuzz() {
 }
 
 windows() {
-  local output zip msi first again file
+  local output zip msi qt first again file
   output=$(bash tools/build-windows.sh)
   zip=$(sed -n 's/^zip: //p' <<<"$output")
   msi=$(sed -n 's/^msi: //p' <<<"$output")
+  qt=$(sed -n 's/^qt: //p' <<<"$output")
   first=$(dirname "$zip")
   # The same commit built again in another folder (reusing the cross-built
   # Qt) gives the same bytes.
   again=$(mktemp -d)
-  PELLAMO_WINDOWS_BUILD="$again" \
-    QT_MINGW_PREFIX="$(find "$first" -maxdepth 1 -type d -name 'qt*-mingw64' | head -n1)" \
-    bash tools/build-windows.sh >/dev/null
+  PELLAMO_WINDOWS_BUILD="$again" QT_MINGW_PREFIX="$qt" bash tools/build-windows.sh >/dev/null
   for file in cmake/pellamo.exe "$(basename "$zip")" "$(basename "$msi")"; do
     if ! cmp -s "$first/$file" "$again/$file"; then
       echo "FAIL: two builds differ in $file"
@@ -64,6 +64,9 @@ windows() {
   # stand.
   bash tests/windows/wine_test.sh "$zip" build/pellamo
   bash tests/windows/msi_test.sh "$msi" "$zip" build/pellamo
+  # The unit and window tests, built with the same compilers and Qt, on
+  # Windows' own platform plugin.
+  bash tests/windows/unit_tests.sh "$qt" "$first/tests"
 }
 
 stage "packages" bash tools/install-deps.sh --tests
