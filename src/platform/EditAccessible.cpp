@@ -94,7 +94,9 @@ QString EditAccessible::text(int startOffset, int endOffset) const {
 }
 
 int EditAccessible::characterCount() const {
-  return static_cast<int>(Shown().size());
+  // As long as Shown(), without building it: screen readers ask once per
+  // character of a long text.
+  return Edit()->echoMode() == QLineEdit::NoEcho ? 0 : static_cast<int>(Edit()->text().size());
 }
 
 QRect EditAccessible::characterRect(int offset) const {
