@@ -18,10 +18,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
-#if PELLAMO_HAVE_XCB
-#include <xcb/xcb.h>
-
-#endif
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
@@ -38,6 +34,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/MessageText.h"
+#include "platform/X11Window.h"
 
 namespace platform {
 
@@ -45,128 +42,18 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// Qt tells an X11 window manager, through the Motif hints, that a window with
-// only a close box may still be resized, and some managers then offer to
-// minimise, maximise or resize it. This says move and close only, before the
-// window is first mapped. Elsewhere (Wayland, Windows, no display) the
-// window flags alone tell.
-void OfferOnlyMoveAndClose(QWidget& window) {
-#if PELLAMO_HAVE_XCB
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !window.windowHandle() || QGuiApplication::platformName() != u"xcb") return;
-  xcb_connection_t* connection = x11->connection();
-  if (!connection) return;
-  static constexpr char kName[] = "_MOTIF_WM_HINTS";
-  const auto cookie = xcb_intern_atom(connection, 0, sizeof kName - 1, kName);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-  if (!reply) return;
-  enum : uint32_t {
-    kFunctionsGiven = 1 << 0,
-    kDecorationsGiven = 1 << 1,
-    kMove = 1 << 2,
-    kClose = 1 << 5,
-    kBorder = 1 << 1,
-    kTitle = 1 << 3,
-    kMenu = 1 << 4,
-  };
-  // flags, functions, decorations, input mode, status
-  const uint32_t hints[5] = {kFunctionsGiven | kDecorationsGiven, kMove | kClose,
-                             kBorder | kTitle | kMenu, 0, 0};
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                      reply->atom, reply->atom, 32, 5, hints);
-  xcb_flush(connection);
-  std::free(reply);
-#else
-  (void)window;
-#endif
-}
-
 // States in which the window manager, not the window, decides its size.
 constexpr auto kHeldStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 
-// Whether the window manager holds the window fullscreen or maximised. On
-// X11 the window's _NET_WM_STATE is read: Qt's idea of the state can lag
-// behind it or, under some managers (fluxbox), stay maximised after a
-// restore. Elsewhere Qt's idea is all there is.
-#if PELLAMO_HAVE_XCB
-// The window state property and the states in it by which a manager holds a
-// window, looked up once per connection to the X server.
-struct HoldingAtoms {
-  xcb_connection_t* connection = nullptr;
-  xcb_atom_t state = XCB_ATOM_NONE;
-  std::array<xcb_atom_t, 3> holding{};
-};
-const HoldingAtoms& HoldingAtomsOf(xcb_connection_t* connection) {
-  static HoldingAtoms atoms;
-  if (atoms.connection == connection) return atoms;
-  static constexpr const char* kNames[] = {"_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN",
-                                           "_NET_WM_STATE_MAXIMIZED_VERT",
-                                           "_NET_WM_STATE_MAXIMIZED_HORZ"};
-  std::array<xcb_intern_atom_cookie_t, std::size(kNames)> cookies{};
-  for (size_t i = 0; i < cookies.size(); ++i)
-    cookies[i] =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(kNames[i])), kNames[i]);
-  std::array<xcb_atom_t, std::size(kNames)> found{};
-  for (size_t i = 0; i < cookies.size(); ++i) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-    found[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-  }
-  atoms = {connection, found[0], {found[1], found[2], found[3]}};
-  return atoms;
-}
-#endif
-
-bool HeldByManager(const QWidget& window) {
-#if PELLAMO_HAVE_XCB
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 && x11->connection() && window.windowHandle() &&
-      QGuiApplication::platformName() == u"xcb") {
-    xcb_connection_t* connection = x11->connection();
-    const HoldingAtoms& known = HoldingAtomsOf(connection);
-    const xcb_atom_t state = known.state;
-    const auto& holding = known.holding;
-    const auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()),
-                                         state, XCB_ATOM_ATOM, 0, 64);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
-    if (!reply) return false;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-    const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
-    bool found = false;
-    for (int i = 0; i < count && !found; ++i)
-      found = std::find(std::begin(holding), std::end(holding), atoms[i]) != std::end(holding);
-    std::free(reply);
-    return found;
-  }
-#endif
-  return window.windowState() & kHeldStates;
-}
-
-// Where the window's client area stands on the screen as the display server
-// has it now, where that can be asked (X11).
-std::optional<QPoint> PlaceOnScreen(const QWidget& window) {
-#if PELLAMO_HAVE_XCB
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 && x11->connection() && window.windowHandle() &&
-      QGuiApplication::platformName() == u"xcb") {
-    xcb_connection_t* connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!screen) return std::nullopt;
-    const auto cookie = xcb_translate_coordinates(connection, id, screen->root, 0, 0);
-    xcb_translate_coordinates_reply_t* reply =
-        xcb_translate_coordinates_reply(connection, cookie, nullptr);
-    if (!reply) return std::nullopt;
-    const QPoint place(reply->dst_x, reply->dst_y);
-    std::free(reply);
-    // Qt's positions are in device-independent pixels.
-    const qreal ratio = window.windowHandle()->devicePixelRatio();
-    return QPoint(qRound(place.x() / ratio), qRound(place.y() / ratio));
-  }
-#else
-  (void)window;
-#endif
-  return std::nullopt;
+// How far a frame must move to lie within room: not at all where it does,
+// otherwise just enough, its top left corner kept in sight first.
+QPoint ShiftWithin(const QRect& frame, const QRect& room) {
+  QPoint shift;
+  if (frame.right() > room.right()) shift.rx() = room.right() - frame.right();
+  if (frame.left() + shift.x() < room.left()) shift.rx() = room.left() - frame.left();
+  if (frame.bottom() > room.bottom()) shift.ry() = room.bottom() - frame.bottom();
+  if (frame.top() + shift.y() < room.top()) shift.ry() = room.top() - frame.top();
+  return shift;
 }
 
 }  // namespace
@@ -174,6 +61,18 @@ std::optional<QPoint> PlaceOnScreen(const QWidget& window) {
 TForm::TForm() : QWidget(nullptr) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  answerWait_.setSingleShot(true);
+  answerWait_.setInterval(kAnswerWait);
+  connect(&answerWait_, &QTimer::timeout, this, [this] { FollowManager(); });
+}
+
+x11::Standing TForm::StandingNow() const {
+  if (std::optional<x11::Standing> standing = x11::StandingOf(*this)) return *standing;
+  const QRect frame = frameGeometry(), client = geometry();
+  return {client,
+          QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                   frame.right() - client.right(), frame.bottom() - client.bottom()),
+          bool(windowState() & kHeldStates)};
 }
 
 int TForm::CountedFrame() const {
@@ -190,6 +89,7 @@ void TForm::LearnFrame() {
     return;
   if (frameGeometry().height() <= height()) return;
   learntFrame_ = CountedFrame();
+  ownFrame_ = StandingNow().frame;
   // The frame may carry the window past the screen's edge.
   KeepWithinScreen();
 }
@@ -198,7 +98,7 @@ int TForm::Width() const {
   // While the manager holds the window (some stretch it over the screen),
   // and until a width set meanwhile has been taken, the window's width is
   // the one it was given.
-  if (widthPending_ || (outerWidth_ > 0 && isVisible() && HeldByManager(*this))) return outerWidth_;
+  if (widthPending_ || (outerWidth_ > 0 && isVisible() && StandingNow().held)) return outerWidth_;
   return width() + CountedFrame();
 }
 
@@ -210,11 +110,13 @@ void TForm::SetWidth(int outerWidth) {
 void TForm::ApplyWidth() {
   if (outerWidth_ <= 0) return;
   // Resizing a window the manager holds fullscreen or maximised makes most
-  // managers drop the state and the window's place with it (openbox and
-  // fluxbox put it at the screen's corner); the width waits until let go.
-  widthPending_ = isVisible() && HeldByManager(*this);
-  if (widthPending_) {
-    heldPlace_ = PlaceOnScreen(*this);
+  // managers drop the state and the window's place with it; the width
+  // waits until the manager lets the window go, and is then taken where the
+  // window stood before.
+  if (widthPending_ || (isVisible() && StandingNow().held)) {
+    widthPending_ = true;
+    placeRequests_ = 0;
+    FollowManager();
     return;
   }
   const int client = outerWidth_ - CountedFrame();
@@ -224,64 +126,87 @@ void TForm::ApplyWidth() {
   if (wider) KeepWithinScreen();
 }
 
-void TForm::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) TakePendingWidth();
+void TForm::FollowSoon() {
+  if (followQueued_) return;
+  followQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        followQueued_ = false;
+        FollowManager();
+      },
+      Qt::QueuedConnection);
 }
 
-void TForm::TakePendingWidth() {
-  if (!widthPending_ || HeldByManager(*this)) return;
-  // Once let go, a manager gives the window back its own height (fluxbox
-  // stretches it) and its frame (openbox takes it off) only after a while;
-  // resizing it before then would keep theirs, or the held place. Nothing
-  // may tell the window when that is done, so it looks again a few times,
-  // and then takes the width all the same.
-  // The manager is done once the window has its own height and frame back,
-  // has left the place it held it at, and has stood still between two looks.
-  const std::optional<QPoint> place = PlaceOnScreen(*this);
-  const bool settled = height() == maximumHeight() &&
-                       (learntFrame_ < 0 || frameGeometry().height() > height()) &&
-                       settleChecks_ > 0 && place == lastPlace_ && (!place || place != heldPlace_);
-  lastPlace_ = place;
-  if (!settled && settleChecks_ < kSettleChecks) {
-    ++settleChecks_;
-    QTimer::singleShot(kSettleInterval, this, [this] { TakePendingWidth(); });
+void TForm::FollowManager() {
+  if (!isVisible() || isMinimized()) return;
+  const x11::Standing now = StandingNow();
+  if (!widthPending_) {
+    // Where the window stands at its own size, in its own frame and not
+    // held, is its own place. A manager taking hold of it changes its frame,
+    // size and state one step at a time (fluxbox takes the frame's sides off
+    // and moves it into the corner before it stretches it and says so).
+    if (!now.held && now.client.size() == minimumSize() && ownFrame_ && now.frame == *ownFrame_)
+      ownPlace_ = now.client.topLeft();
     return;
   }
-  settleChecks_ = 0;
-  // Qt asks for the new size at the place it last knew, which may still be
-  // the held one: it is told where the window stands now.
-  if (place && windowHandle()) windowHandle()->setPosition(*place);
-  ApplyWidth();
+  if (now.held) {
+    answerWait_.stop();
+    placeRequests_ = 0;
+    return;
+  }
+  // Let go: the width is taken at the window's own place, asked for with
+  // the size in one request. Whatever the manager does in answer (fluxbox
+  // moves a resized window to its corner) or did on letting go, the window
+  // asks again until it stands there, a bounded number of times.
+  QRect wanted(ownPlace_.value_or(now.client.topLeft()),
+               QSize(outerWidth_ - CountedFrame(), minimumHeight()));
+  if (screen())
+    wanted.translate(ShiftWithin(wanted.marginsAdded(ownFrame_.value_or(QMargins())),
+                                 screen()->availableGeometry()));
+  if (now.client == wanted || placeRequests_ >= kMaxPlaceRequests) {
+    widthPending_ = false;
+    placeRequests_ = 0;
+    answerWait_.stop();
+    if (now.client == wanted) ownPlace_ = wanted.topLeft();
+    return;
+  }
+  ++placeRequests_;
+  // Qt would ask for a new size at the place it last knew, which may still
+  // be the held one; the size limits are opened to let both sizes through
+  // the one request, and closed again on the new one.
+  setMinimumWidth(std::min(width(), wanted.width()));
+  setMaximumWidth(std::max(width(), wanted.width()));
+  setGeometry(wanted);
+  setFixedSize(wanted.size());
+  // A manager need not answer a request that changes nothing it shows.
+  answerWait_.start();
 }
 
 void TForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  OfferOnlyMoveAndClose(*this);
+  x11::OfferOnlyMoveAndClose(*this);
   LearnFrame();
   ApplyWidth();
   KeepWithinScreen();
 }
 
 void TForm::KeepWithinScreen() {
-  if (!isVisible() || isMinimized() || !screen() || HeldByManager(*this)) return;
+  if (!isVisible() || isMinimized() || !screen() || StandingNow().held) return;
   // The fixed place suits an ordinary screen at scale 1; a small screen or a
   // large scale could leave part of the window, and its controls, off it.
-  const QRect room = screen()->availableGeometry();
-  const QRect frame = frameGeometry();
-  QPoint shift;
-  if (frame.right() > room.right()) shift.rx() = room.right() - frame.right();
-  if (frame.left() + shift.x() < room.left()) shift.rx() = room.left() - frame.left();
-  if (frame.bottom() > room.bottom()) shift.ry() = room.bottom() - frame.bottom();
-  if (frame.top() + shift.y() < room.top()) shift.ry() = room.top() - frame.top();
+  const QPoint shift = ShiftWithin(frameGeometry(), screen()->availableGeometry());
   if (!shift.isNull()) move(pos() + shift);
+}
+
+void TForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) FollowSoon();
 }
 
 void TForm::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  // A manager letting the window go moves it back, which Qt may report as
-  // the only change.
-  TakePendingWidth();
+  FollowSoon();
   // Moves matter only until the frame is known. After that a move is the
   // user's or the manager's, into fullscreen or maximised and out again;
   // resizing the window then would fight the manager, and some (openbox,
@@ -291,22 +216,16 @@ void TForm::moveEvent(QMoveEvent* event) {
   ApplyWidth();
 }
 
-bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-#if PELLAMO_HAVE_XCB
-  // A manager may change _NET_WM_STATE after it has moved the window back,
-  // and Qt does not always report that as a change of state.
-  constexpr uint8_t kPropertyNotify = 28;
-  if (widthPending_ && eventType == "xcb_generic_event_t" &&
-      (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F) == kPropertyNotify)
-    QMetaObject::invokeMethod(
-        this, [this] { TakePendingWidth(); }, Qt::QueuedConnection);
-#endif
-  return QWidget::nativeEvent(eventType, message, result);
-}
-
 void TForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  TakePendingWidth();
+  FollowSoon();
+}
+
+bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  // A manager may change the window's state after it has moved it back, or
+  // move it where Qt sees no change; Qt does not report every such step.
+  if (x11::ChangesStateOrGeometry(eventType, message)) FollowSoon();
+  return QWidget::nativeEvent(eventType, message, result);
 }
 
 void TForm::SetClientSize(int width, int height) {

@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/SysUtils.h"
+#include "platform/X11Window.h"
 
 namespace platform {
 
@@ -49,7 +52,14 @@ class TForm : public QWidget {
 
  private:
   void ApplyWidth();
-  void TakePendingWidth();
+  // The window as the display server has it now, or as Qt has it where the
+  // server cannot be asked.
+  x11::Standing StandingNow() const;
+  // Notes where the window stands at its own size, or, with a width pending
+  // and the manager done holding the window, asks for that width there.
+  void FollowManager();
+  // The same, once the events now pending have been handled.
+  void FollowSoon();
   // Moves the window just enough to lie within the screen's free area.
   void KeepWithinScreen();
   int CountedFrame() const;
@@ -58,15 +68,20 @@ class TForm : public QWidget {
   // The side frame, once the window manager has framed the window in its
   // normal state; a frame that vanishes later (fullscreen) is not learnt.
   int learntFrame_ = -1;
-  // A width set while the window manager held the window, not taken yet,
-  // and how often the window has looked whether the manager is done with it.
+  // The frame the manager gives the window in its normal state, learnt with
+  // the side frame, and where the client area last stood at the window's
+  // own size in that frame, not held by the manager.
+  std::optional<QMargins> ownFrame_;
+  std::optional<QPoint> ownPlace_;
+  // A width set while the manager held the window, not taken yet, and how
+  // often it has been asked for since the manager let the window go.
   bool widthPending_ = false;
-  int settleChecks_ = 0;
-  std::optional<QPoint> lastPlace_;
-  // Where the manager held the window when a width was set.
-  std::optional<QPoint> heldPlace_;
-  static constexpr int kSettleChecks = 20;
-  static constexpr std::chrono::milliseconds kSettleInterval{100};
+  int placeRequests_ = 0;
+  bool followQueued_ = false;
+  // Looks again after a request that no event has answered.
+  QTimer answerWait_;
+  static constexpr int kMaxPlaceRequests = 8;
+  static constexpr std::chrono::milliseconds kAnswerWait{500};
 };
 
 // Stands before QApplication while it opens the display. Where no display

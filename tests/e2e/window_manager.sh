@@ -11,6 +11,7 @@ set -euo pipefail
 program=$1
 manager=$2
 source "$(dirname "$0")/desktop.sh"
+source "$(dirname "$0")/window_states.sh"
 need wmctrl xclip
 system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
 enter_private_session "$@"
@@ -76,55 +77,15 @@ check "only move and close are offered" only_move_and_close
 # window then stands where it stood, framed as it was, at its fixed size.
 # A request the manager refuses changes nothing; one it grants is waited for
 # before it is withdrawn.
-look() {
-  local state
-  state=$(xprop -id "$window" _NET_WM_STATE | sed 's/.*= //; s/_NET_WM_STATE_FOCUSED//; s/_NET_WM_STATE_ABOVE//; s/[ ,]//g')
-  [[ $state == *notfound* ]] && state=""
-  echo "$(window_origin "$window") $(client_size "$window") frame $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //') $(xwininfo -id "$window" | awk '/Map State/ {print $3}') ${state:-normal}"
-}
-holds() { xprop -id "$window" _NET_WM_STATE | grep -q "$1"; }
-unmapped() { xwininfo -id "$window" | grep -q IsUnMapped; }
-as_before() { [ "$(look)" = "$1" ]; }
-# survives STATE ASK WITHDRAW [toggle]: runs ASK, waits (boundedly) for the
-# manager to show STATE, presses the toggle meanwhile if asked to (while the
-# manager holds the window, where it granted STATE), runs WITHDRAW and waits
-# for the window as before (at the other layout's width, if toggled).
-survives() {
-  local state=$1 ask=$2 withdraw=$3 toggled="" before expected granted=refused caption=">>"
-  if [ "${4:-}" = toggle ]; then
-    toggled=$narrow
-    is_width "$narrow" && toggled=$wide
-  fi
-  before=$(look)
-  expected=$before
-  xdotool windowactivate --sync "$window" 2>/dev/null || wmctrl -i -a "$window"
-  eval "$ask"
-  if wait_until 3 holds "$state" || { [ "$state" = HIDDEN ] && unmapped; }; then granted=granted; fi
-  if [ -n "$toggled" ]; then
-    [ "$toggled" = "$wide" ] || caption="<<"
-    xdotool windowactivate --sync "$window" 2>/dev/null || true
-    click_control "$window" "$caption"
-    # Let the press through before the state is withdrawn.
-    wait_until 5 _caption_changed_from "$caption" || true
-    expected=$(awk -v w="$toggled" '{ $3 = w; print }' <<<"$before")
-  fi
-  eval "$withdraw"
-  wait_until 10 as_before "$expected" || e2e_fail "after it was $granted: $(look), expected $expected"
-  echo "$granted, then back as before${toggled:+ at the toggled width}: $expected"
-}
-# The toggle's caption as AT-SPI reads it has changed from CAPTION.
-_caption_changed_from() {
-  "$(system_python pyatspi)" "$E2E_HERE/control_places.py" | cut -f1 | grep -qx "$([ "$1" = ">>" ] && echo "<<" || echo ">>")"
-}
 ewmh_actions() {
-  check "$1: fullscreen (EWMH) leaves the window as it was" survives FULLSCREEN \
+  check "$1: fullscreen (EWMH) leaves the window as it was" survives "$window" FULLSCREEN \
     "wmctrl -i -r $window -b add,fullscreen" "wmctrl -i -r $window -b remove,fullscreen"
-  check "$1: maximise (EWMH) leaves the window as it was" survives MAXIMIZED \
+  check "$1: maximise (EWMH) leaves the window as it was" survives "$window" MAXIMIZED \
     "wmctrl -i -r $window -b add,maximized_vert,maximized_horz" \
     "wmctrl -i -r $window -b remove,maximized_vert,maximized_horz"
-  check "$1: shade (EWMH) leaves the window as it was" survives SHADED \
+  check "$1: shade (EWMH) leaves the window as it was" survives "$window" SHADED \
     "wmctrl -i -r $window -b add,shaded" "wmctrl -i -r $window -b remove,shaded"
-  check "$1: minimise leaves the window as it was" survives HIDDEN \
+  check "$1: minimise leaves the window as it was" survives "$window" HIDDEN \
     "xdotool windowminimize $window" "wmctrl -i -a $window"
 }
 # The managers' own keys, in their default settings (openbox, started with
@@ -133,16 +94,16 @@ ewmh_actions() {
 key_actions() {
   case "$manager" in
     xfwm4 | metacity | fluxbox | icewm)
-      check "$1: fullscreen (Alt+F11) leaves the window as it was" survives FULLSCREEN \
+      check "$1: fullscreen (Alt+F11) leaves the window as it was" survives "$window" FULLSCREEN \
         "xdotool key alt+F11" "xdotool key alt+F11"
-      check "$1: maximise (Alt+F10) leaves the window as it was" survives MAXIMIZED \
+      check "$1: maximise (Alt+F10) leaves the window as it was" survives "$window" MAXIMIZED \
         "xdotool key alt+F10" "xdotool key alt+F10"
-      check "$1: minimise (Alt+F9) leaves the window as it was" survives HIDDEN \
+      check "$1: minimise (Alt+F9) leaves the window as it was" survives "$window" HIDDEN \
         "xdotool key alt+F9" "wmctrl -i -a $window"
       ;;
   esac
   if [ "$manager" = icewm ]; then
-    check "$1: shade (Alt+F12) leaves the window as it was" survives SHADED \
+    check "$1: shade (Alt+F12) leaves the window as it was" survives "$window" SHADED \
       "xdotool key alt+F12" "xdotool key alt+F12"
   fi
 }
@@ -152,23 +113,24 @@ key_actions() {
 # held_toggles WHICH: one press in each held state, each the other way.
 held_toggles() {
   check "the toggle pressed while fullscreen (EWMH) keeps the window's place, $1" survives \
-    FULLSCREEN "wmctrl -i -r $window -b add,fullscreen" "wmctrl -i -r $window -b remove,fullscreen" \
-    toggle
+    "$window" FULLSCREEN "wmctrl -i -r $window -b add,fullscreen" "wmctrl -i -r $window -b remove,fullscreen" \
+    "$(toggle_width "$window" "$narrow" "$wide")"
   case "$manager" in
     xfwm4 | metacity | fluxbox | icewm)
       check "the toggle pressed while maximised (Alt+F10) keeps the window's place, $1" survives \
-        MAXIMIZED "xdotool key alt+F10" "xdotool key alt+F10" toggle
+        "$window" MAXIMIZED "xdotool key alt+F10" "xdotool key alt+F10" \
+        "$(toggle_width "$window" "$narrow" "$wide")"
       ;;
   esac
 }
 held_toggles "first time"
 held_toggles "second time"
 
-echo "wide: $(look)"
+echo "wide: $(state_of "$window")"
 ewmh_actions wide
 key_actions wide
 check "<< narrows the window after the actions" toggle_to "$narrow"
-echo "narrow: $(look)"
+echo "narrow: $(state_of "$window")"
 ewmh_actions narrow
 key_actions narrow
 check ">> widens the window after the actions" toggle_to "$wide"

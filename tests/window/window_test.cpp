@@ -124,6 +124,30 @@ TEST_F(WindowTest, ToggleWidensFromAnyOtherWidth) {
   }
 }
 
+// Pressed while the window is held fullscreen or maximised, the toggle
+// changes its caption at once; the width is the one given until the window
+// is let go, and is then taken where the window stood.
+TEST_F(WindowTest, ToggleWhileHeldTakesItsWidthWhereTheWindowStood) {
+  const QPoint place = Form1->pos();
+  for (const Qt::WindowState held : {Qt::WindowFullScreen, Qt::WindowMaximized}) {
+    for (const int toggled : {360, 207}) {
+      SCOPED_TRACE(testing::Message() << "state " << held << ", to " << toggled);
+      Form1->setWindowState(held);
+      ASSERT_TRUE(QTest::qWaitFor([] { return Form1->width() > 360; }));
+      Click(Form1->Button2);
+      EXPECT_EQ(Form1->Button2->text(), toggled == 360 ? "<<" : ">>");
+      EXPECT_EQ(Form1->Width(), toggled);
+      Form1->setWindowState(Qt::WindowNoState);
+      EXPECT_TRUE(QTest::qWaitFor([&] {
+        return Form1->pos() == place && Form1->height() == 259 && Form1->Width() == toggled;
+      })) << "at "
+          << Form1->pos().x() << "," << Form1->pos().y() << ", " << Form1->width() << " x "
+          << Form1->height();
+      ExpectFixedSize();
+    }
+  }
+}
+
 TEST_F(WindowTest, AcceptTakesTheSettingsInOrderAndStopsAtTheFirstBadBox) {
   struct Case {
     QString edit1, edit2, edit3;

@@ -1,0 +1,150 @@
+#include "platform/X11Window.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#if PELLAMO_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#endif
+
+namespace platform::x11 {
+
+#if PELLAMO_HAVE_XCB
+namespace {
+
+// The connection to the X server where the window is an X11 window with a
+// native handle; null elsewhere.
+xcb_connection_t* ConnectionOf(const QWidget& window) {
+  if (QGuiApplication::platformName() != u"xcb" || !window.windowHandle()) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+template <class Reply>
+using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+template <class Reply>
+ReplyPtr<Reply> Owned(Reply* reply) {
+  return ReplyPtr<Reply>(reply, &std::free);
+}
+
+// The frame's extents, the window state property and the states in it by
+// which a manager holds a window, looked up once per connection, all in one
+// round trip.
+struct Atoms {
+  xcb_connection_t* connection = nullptr;
+  xcb_atom_t extents = XCB_ATOM_NONE;
+  xcb_atom_t state = XCB_ATOM_NONE;
+  std::array<xcb_atom_t, 3> holding{};
+};
+const Atoms& AtomsOf(xcb_connection_t* connection) {
+  static Atoms atoms;
+  if (atoms.connection == connection) return atoms;
+  static constexpr const char* kNames[] = {
+      "_NET_FRAME_EXTENTS", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN",
+      "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"};
+  std::array<xcb_intern_atom_cookie_t, std::size(kNames)> cookies{};
+  for (size_t i = 0; i < cookies.size(); ++i)
+    cookies[i] =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(kNames[i])), kNames[i]);
+  std::array<xcb_atom_t, std::size(kNames)> found{};
+  for (size_t i = 0; i < cookies.size(); ++i) {
+    auto reply = Owned(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+    found[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+  atoms = {connection, found[0], found[1], {found[2], found[3], found[4]}};
+  return atoms;
+}
+
+}  // namespace
+
+std::optional<Standing> StandingOf(const QWidget& window) {
+  xcb_connection_t* connection = ConnectionOf(window);
+  if (!connection) return std::nullopt;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  if (!screen) return std::nullopt;
+  const Atoms& atoms = AtomsOf(connection);
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  // Asked together, answered by the server in order: one moment's view.
+  const auto geometryCookie = xcb_get_geometry(connection, id);
+  const auto placeCookie = xcb_translate_coordinates(connection, id, screen->root, 0, 0);
+  const auto extentsCookie =
+      xcb_get_property(connection, 0, id, atoms.extents, XCB_ATOM_CARDINAL, 0, 4);
+  const auto stateCookie = xcb_get_property(connection, 0, id, atoms.state, XCB_ATOM_ATOM, 0, 64);
+  auto geometry = Owned(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
+  auto place = Owned(xcb_translate_coordinates_reply(connection, placeCookie, nullptr));
+  auto extents = Owned(xcb_get_property_reply(connection, extentsCookie, nullptr));
+  auto state = Owned(xcb_get_property_reply(connection, stateCookie, nullptr));
+  if (!geometry || !place) return std::nullopt;
+
+  Standing standing;
+  if (state) {
+    const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(state.get()));
+    const int count = xcb_get_property_value_length(state.get()) / int(sizeof(xcb_atom_t));
+    standing.held = std::any_of(held, held + count, [&](xcb_atom_t atom) {
+      return std::find(atoms.holding.begin(), atoms.holding.end(), atom) != atoms.holding.end();
+    });
+  }
+  // The server counts the screen's pixels, Qt device-independent ones.
+  const qreal ratio = window.windowHandle()->devicePixelRatio();
+  auto dip = [ratio](int pixels) { return qRound(pixels / ratio); };
+  standing.client =
+      QRect(dip(place->dst_x), dip(place->dst_y), dip(geometry->width), dip(geometry->height));
+  if (extents && xcb_get_property_value_length(extents.get()) == 4 * int(sizeof(uint32_t))) {
+    // left, right, top, bottom
+    const auto* side = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
+    standing.frame =
+        QMargins(dip(int(side[0])), dip(int(side[2])), dip(int(side[1])), dip(int(side[3])));
+  }
+  return standing;
+}
+
+void OfferOnlyMoveAndClose(const QWidget& window) {
+  xcb_connection_t* connection = ConnectionOf(window);
+  if (!connection) return;
+  static constexpr char kName[] = "_MOTIF_WM_HINTS";
+  auto reply = Owned(xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr));
+  if (!reply) return;
+  enum : uint32_t {
+    kFunctionsGiven = 1 << 0,
+    kDecorationsGiven = 1 << 1,
+    kMove = 1 << 2,
+    kClose = 1 << 5,
+    kBorder = 1 << 1,
+    kTitle = 1 << 3,
+    kMenu = 1 << 4,
+  };
+  // flags, functions, decorations, input mode, status
+  const uint32_t hints[5] = {kFunctionsGiven | kDecorationsGiven, kMove | kClose,
+                             kBorder | kTitle | kMenu, 0, 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      reply->atom, reply->atom, 32, 5, hints);
+  xcb_flush(connection);
+}
+
+bool ChangesStateOrGeometry(const QByteArray& eventType, const void* message) {
+  if (eventType != "xcb_generic_event_t") return false;
+  const uint8_t type = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F;
+  return type == XCB_PROPERTY_NOTIFY || type == XCB_CONFIGURE_NOTIFY;
+}
+
+#else
+
+std::optional<Standing> StandingOf(const QWidget&) {
+  return std::nullopt;
+}
+void OfferOnlyMoveAndClose(const QWidget&) {}
+bool ChangesStateOrGeometry(const QByteArray&, const void*) {
+  return false;
+}
+
+#endif
+
+}  // namespace platform::x11

@@ -1,0 +1,38 @@
+// The X11 glue of the forms: what a top-level window tells the window
+// manager, and what the display server says of the window now. Off X11
+// (Wayland, Windows, Qt's offscreen platform) nothing is told and nothing is
+// known.
+#pragma once
+
+#include <QByteArray>
+#include <QMargins>
+#include <QRect>
+#include <optional>
+
+class QWidget;
+
+namespace platform::x11 {
+
+// The window as the server has it at one moment: where its client area
+// stands on the screen and how large it is, the frame the manager gives it
+// (_NET_FRAME_EXTENTS), in Qt's device-independent pixels, and whether the
+// manager holds it fullscreen or maximised (by its _NET_WM_STATE, which
+// Qt's idea of the state can lag behind or, under fluxbox, outlast).
+struct Standing {
+  QRect client;
+  QMargins frame;
+  bool held = false;
+};
+std::optional<Standing> StandingOf(const QWidget& window);
+
+// Tells the manager, through the Motif hints, that the window may be moved
+// and closed only. Qt's own hints for a window with only a close box still
+// let it be resized, and some managers then offer to minimise, maximise or
+// resize it. To be called before the window is first mapped.
+void OfferOnlyMoveAndClose(const QWidget& window);
+
+// Whether a native event tells that a window's properties (its state among
+// them) or its place or size changed.
+bool ChangesStateOrGeometry(const QByteArray& eventType, const void* message);
+
+}  // namespace platform::x11

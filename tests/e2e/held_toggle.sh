@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The toggle pressed while a window manager holds the window, again and
+# again with two busy loops beside: fullscreen (EWMH) and, where the manager
+# has the key, maximised (Alt+F10), each way, narrow to wide and back. Every
+# time, once the manager lets go, the window must stand where it stood, at
+# the width the press gave it. PELLAMO_HELD_TOGGLES is how often each is
+# tried (3 unless set; 20 to prove it).
+set -euo pipefail
+program=$1
+manager=$2
+source "$(dirname "$0")/desktop.sh"
+source "$(dirname "$0")/window_states.sh"
+need wmctrl
+system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
+enter_private_session "$@"
+work=$E2E_WORK
+on_failure 'echo "--- under $manager; the program said:"; cat "$work/app.log"'
+
+times=${PELLAMO_HELD_TOGGLES:-3}
+[[ $times =~ ^[1-9][0-9]{0,2}$ ]] ||
+  e2e_fail "PELLAMO_HELD_TOGGLES is a count from 1 to 999, not '$times'"
+
+start_xvfb 1024x768x24
+start_window_manager "$manager" "$work/wm.log"
+start_program "$work/app.log" "$program"
+window=$WINDOW
+
+read -r frame_left frame_right _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+counted=$((frame_left + frame_right > 7 ? 7 : frame_left + frame_right))
+narrow=$((207 - counted)) wide=$((360 - counted))
+
+# Two loops that keep both processors busy, as a loaded machine does.
+for _ in 1 2; do
+  (while :; do :; done) &
+  started $!
+done
+
+# held STATE ASK WITHDRAW ROUND: one press each way while held.
+held() {
+  local width way
+  for _ in 1 2; do
+    width=$(toggle_width "$window" "$narrow" "$wide")
+    way="wide to narrow"
+    [ "$width" -eq "$wide" ] && way="narrow to wide"
+    check "$1, $way, $4 of $times" survives "$window" "${1%% *}" "$2" "$3" "$width"
+  done
+}
+for ((round = 1; round <= times; round++)); do
+  held "FULLSCREEN (EWMH)" "wmctrl -i -r $window -b add,fullscreen" \
+    "wmctrl -i -r $window -b remove,fullscreen" "$round"
+  case "$manager" in
+    xfwm4 | metacity | fluxbox | icewm)
+      held "MAXIMIZED (Alt+F10)" "xdotool key alt+F10" "xdotool key alt+F10" "$round"
+      ;;
+  esac
+done
+e2e_done

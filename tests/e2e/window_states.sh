@@ -1,0 +1,80 @@
+# Sourced after desktop.sh by the scripts that have a window manager hold
+# the program's window (fullscreen, maximised, minimised, shaded) and let it
+# go again. Every function takes the window as its first argument.
+#
+# state_of WINDOW            "X Y WIDTH HEIGHT frame EXTENTS MAP STATE"
+# holds WINDOW STATE         the manager shows _NET_WM_STATE_<STATE>
+# survives WINDOW STATE ASK WITHDRAW [WIDTH]
+#                            ASK, then WITHDRAW, leave the window as it was
+#                            (pressing the toggle meanwhile to reach WIDTH)
+# let_go WINDOW              withdraws every state, and shows the window
+# toggle_width WINDOW NARROW WIDE
+#                            the client width the toggle would give next
+
+# state_of WINDOW: where the window stands, its size, frame, map state and
+# _NET_WM_STATE (less focus and stacking), on one line.
+state_of() {
+  local state
+  state=$(xprop -id "$1" _NET_WM_STATE | sed 's/.*= //; s/_NET_WM_STATE_FOCUSED//; s/_NET_WM_STATE_ABOVE//; s/[ ,]//g')
+  [[ $state == *notfound* ]] && state=""
+  echo "$(window_origin "$1") $(client_size "$1") frame $(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //') $(xwininfo -id "$1" | awk '/Map State/ {print $3}') ${state:-normal}"
+}
+holds() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
+_ws_unmapped() { xwininfo -id "$1" | grep -q IsUnMapped; }
+_ws_as() { [ "$(state_of "$1")" = "$2" ]; }
+_ws_width() { client_size "$1" | cut -d' ' -f1; }
+
+# toggle_width WINDOW NARROW WIDE: WIDE where the window is NARROW now,
+# NARROW otherwise.
+toggle_width() {
+  if [ "$(_ws_width "$1")" -eq "$2" ]; then echo "$3"; else echo "$2"; fi
+}
+
+# survives WINDOW STATE ASK WITHDRAW [WIDTH]: runs ASK, waits (boundedly) for
+# the manager to show STATE, presses the toggle meanwhile if WIDTH is given
+# (while the manager holds the window, where it granted STATE), runs
+# WITHDRAW and waits for the window as before: at its place, framed, and at
+# WIDTH if toggled. Where it is not, the window is let go and shown again,
+# so that the next check finds it.
+survives() {
+  local window=$1 state=$2 ask=$3 withdraw=$4 width=${5:-} before expected granted=refused
+  local caption=">>"
+  before=$(state_of "$window")
+  expected=$before
+  xdotool windowactivate --sync "$window" 2>/dev/null || wmctrl -i -a "$window"
+  eval "$ask"
+  if wait_until 5 holds "$window" "$state" ||
+    { [ "$state" = HIDDEN ] && _ws_unmapped "$window"; }; then
+    granted=granted
+  fi
+  if [ -n "$width" ]; then
+    [ "$width" -gt "$(awk '{print $3}' <<<"$before")" ] || caption="<<"
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    click_control "$window" "$caption"
+    # Let the press through before the state is withdrawn.
+    wait_until 10 _ws_caption_changed_from "$caption" || true
+    expected=$(awk -v w="$width" '{ $3 = w; print }' <<<"$before")
+  fi
+  eval "$withdraw"
+  if ! wait_until 20 _ws_as "$window" "$expected"; then
+    echo "after it was $granted: $(state_of "$window"), expected $expected"
+    let_go "$window"
+    return 1
+  fi
+  echo "$granted, then back as before${width:+ at width $width}: $expected"
+}
+# The toggle's caption as AT-SPI reads it has changed from CAPTION.
+_ws_caption_changed_from() {
+  "$(system_python pyatspi)" "$E2E_HERE/control_places.py" | cut -f1 | grep -qx "$([ "$1" = ">>" ] && echo "<<" || echo ">>")"
+}
+
+# let_go WINDOW: withdraws whatever the manager holds the window in and
+# shows it again, waiting until it is framed and its controls are drawn.
+let_go() {
+  wmctrl -i -r "$1" -b remove,fullscreen,maximized_vert 2>/dev/null || true
+  wmctrl -i -r "$1" -b remove,maximized_horz,shaded 2>/dev/null || true
+  wmctrl -i -a "$1" 2>/dev/null || true
+  wait_until 20 _ws_free "$1" || true
+  wait_until 10 painted "$1" || true
+}
+_ws_free() { ! holds "$1" 'FULLSCREEN\|MAXIMIZED\|SHADED\|HIDDEN' && ! _ws_unmapped "$1"; }
