@@ -1,6 +1,6 @@
 #include "platform/Controls.h"
 
-#include <QAccessibleWidget>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -20,18 +20,10 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "platform/EditAccessible.h"
+#include "platform/Accessibility.h"
 #include "platform/Forms.h"
 
 namespace platform {
-
-namespace {
-// What Announce shows: a label that takes no room and no input.
-class TAnnouncement : public QLabel {
- public:
-  explicit TAnnouncement(QWidget* window);
-};
-}  // namespace
 
 void Announce(QWidget* window, const QString& text) {
   auto* announcement = dynamic_cast<TAnnouncement*>(
@@ -52,39 +44,17 @@ void Announce(QWidget* window, const QString& text) {
 #endif
 }
 
-namespace {
-// How screen readers see the controls here: the picture as a graphic (its
-// description says what it shows), the status bar as one, so that a screen
-// reader's command to read it finds it, and announcements as notifications.
-QAccessibleInterface* ControlAccessibility(const QString&, QObject* object) {
-  if (auto* announcement = dynamic_cast<TAnnouncement*>(object))
-    return new QAccessibleWidget(announcement, QAccessible::Notification);
-  if (auto* image = dynamic_cast<TImage*>(object))
-    return new QAccessibleWidget(image, QAccessible::Graphic);
-  if (auto* bar = dynamic_cast<TStatusBar*>(object))
-    return new QAccessibleWidget(bar, QAccessible::StatusBar);
-  if (auto* edit = dynamic_cast<TEdit*>(object)) return new EditAccessible(edit);
-  return nullptr;
-}
-
-// Installed with the first control that needs it.
-void InstallControlAccessibility() {
-  static const bool installed = (QAccessible::installFactory(ControlAccessibility), true);
-  (void)installed;
-}
-
 TAnnouncement::TAnnouncement(QWidget* window) : QLabel(window) {
-  InstallControlAccessibility();
+  InstallAccessibility();
   setObjectName("Announcement");
   setTextFormat(Qt::PlainText);
   setGeometry(0, 0, 0, 0);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
 }
-}  // namespace
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
-  InstallControlAccessibility();
+  InstallAccessibility();
 }
 
 TImage::~TImage() = default;
@@ -107,7 +77,7 @@ void TImage::paintEvent(QPaintEvent* event) {
 
 TStatusBar::TStatusBar(QWidget* parent, int height, const std::vector<int>& panelWidths)
     : QWidget(parent) {
-  InstallControlAccessibility();
+  InstallAccessibility();
   // Setting every field marks the font as chosen here, so the window's own
   // font does not reach the bar.
   QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -144,7 +114,7 @@ void TStatusBar::Dock() {
 }
 
 TEdit::TEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
-  InstallControlAccessibility();
+  InstallAccessibility();
   connect(this, &QLineEdit::inputRejected, this, [this] {
     // Rejected input with room left was refused for another reason.
     if (this->text().size() < maxLength()) return;

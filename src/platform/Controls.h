@@ -84,6 +84,12 @@ class TEdit : public QLineEdit {
 // description of an object that lacks the focus.)
 void Announce(QWidget* window, const QString& text);
 
+// What Announce shows: a label that takes no room and no input.
+class TAnnouncement : public QLabel {
+ public:
+  explicit TAnnouncement(QWidget* window);
+};
+
 // A list whose rows all have one fixed height. An item too wide for it
 // scrolls sideways into sight; where its text runs past the visible part an
 // ellipsis marks the cut, and its tool tip holds the whole text.

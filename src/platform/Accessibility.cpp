@@ -1,0 +1,32 @@
+#include "platform/Accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+#include "platform/Controls.h"
+#include "platform/EditAccessible.h"
+#include "platform/Form.h"
+
+namespace platform {
+
+namespace {
+QAccessibleInterface* Accessibility(const QString&, QObject* object) {
+  if (auto* form = dynamic_cast<TForm*>(object))
+    return new QAccessibleWidget(form, QAccessible::Window);
+  if (auto* announcement = dynamic_cast<TAnnouncement*>(object))
+    return new QAccessibleWidget(announcement, QAccessible::Notification);
+  if (auto* image = dynamic_cast<TImage*>(object))
+    return new QAccessibleWidget(image, QAccessible::Graphic);
+  if (auto* bar = dynamic_cast<TStatusBar*>(object))
+    return new QAccessibleWidget(bar, QAccessible::StatusBar);
+  if (auto* edit = dynamic_cast<TEdit*>(object)) return new EditAccessible(edit);
+  return nullptr;
+}
+}  // namespace
+
+void InstallAccessibility() {
+  static const bool installed = (QAccessible::installFactory(Accessibility), true);
+  (void)installed;
+}
+
+}  // namespace platform

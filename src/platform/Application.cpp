@@ -1,0 +1,150 @@
+#include "platform/Application.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QImage>
+#include <QLibraryInfo>
+#include <QPixmap>
+#include <QTimer>
+#include <utility>
+
+#include "platform/Accessibility.h"
+#include "platform/ErrorBox.h"
+#include "platform/Graphics.h"
+#include "platform/MessageText.h"
+
+namespace platform {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  ReleaseDisplayGuard();
+  Application = this;
+  // The window is laid out by fixed places, left to right; a right-to-left
+  // language would mirror only its Qt-managed parts (status bar, list, the
+  // boxes' buttons). Set once, Qt keeps it when a translation is loaded.
+  setLayoutDirection(Qt::LeftToRight);
+  InstallAccessibility();
+}
+
+TApplication::~TApplication() {
+  forms_.clear();
+  Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  // Where the window's face is missing, a Japanese face the system ships.
+#ifdef Q_OS_WIN
+  // Japanese Windows has the face itself; elsewhere which Japanese faces are
+  // there depends on the edition and the optional fonts installed.
+  QFont::insertSubstitutions(
+      kDefaultFontName,
+      {QStringLiteral("Meiryo UI"), QStringLiteral("Meiryo"), QStringLiteral("Yu Gothic UI"),
+       QStringLiteral("MS UI Gothic"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")});
+#else
+  QFont::insertSubstitutions(kDefaultFontName,
+                             {QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"),
+                              QStringLiteral("Noto Sans CJK JP"), QStringLiteral("TakaoPGothic")});
+#endif
+  // The picture is 32 x 32; task bars and window switchers ask for other
+  // sizes, which they would otherwise scale it to themselves, blurred. Larger
+  // ones are whole multiples of its pixels; smaller ones are smoothed.
+  const QImage picture(QStringLiteral(":/MAINICON"));
+  if (!picture.isNull()) {
+    QIcon icon;
+    for (const int size : kIconSizes)
+      icon.addPixmap(QPixmap::fromImage(picture.scaled(
+          size, size, Qt::IgnoreAspectRatio,
+          size < picture.width() ? Qt::SmoothTransformation : Qt::FastTransformation)));
+    setWindowIcon(icon);
+  }
+  // Wayland compositors find the icon and name through the desktop entry.
+  setDesktopFileName(QStringLiteral("pellamo"));
+  LoadQtTranslation(QLocale::system());
+}
+
+bool TApplication::LoadQtTranslation(const QLocale& locale) {
+  if (qtTranslation_) removeTranslator(qtTranslation_.get());
+  qtTranslation_.reset();
+  auto translation = std::make_unique<QTranslator>();
+  const QString folders[] = {applicationDirPath() + QStringLiteral("/translations"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+  for (const QString& folder : folders) {
+    if (translation->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+      installTranslator(translation.get());
+      qtTranslation_ = std::move(translation);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TApplication::FreeForms() {
+  forms_.clear();
+}
+
+int TApplication::Run() {
+  if (!Title.isEmpty()) setApplicationDisplayName(Title);
+  if (forms_.empty()) return 0;
+  forms_.front()->show();
+  return exec();
+}
+
+void TApplication::ProcessMessages() {
+  processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::HandleMessagesUntil(TClock::time_point deadline) {
+  ProcessMessages();
+  const auto remaining = deadline - Now();
+  if (remaining <= TClock::duration::zero()) return;
+  // A precise timer: a coarse one may fire early, and the wait for events
+  // below would then have nothing left to wake it.
+  const auto real = std::chrono::ceil<std::chrono::milliseconds>(remaining / TimeScale());
+  QTimer wake;
+  wake.setTimerType(Qt::PreciseTimer);
+  wake.setSingleShot(true);
+  wake.start(real);
+  processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+  ++handlerDepth_;
+  try {
+    handler();
+  } catch (const Exception& error) {
+    HandleException(error);
+  } catch (const std::exception& error) {
+    HandleException(Exception(QString::fromUtf8(error.what())));
+  } catch (...) {
+    HandleException(Exception(QStringLiteral("不明なエラーが発生しました")));
+  }
+  --handlerDepth_;
+  if (handlerDepth_ > 0) return;
+  for (auto pending = std::exchange(deferredCloses_, {}); QWidget * window : pending)
+    if (window) window->close();
+}
+
+void TApplication::DeferClose(QWidget* window) {
+  deferredCloses_.emplace_back(window);
+}
+
+void TApplication::HandleException(const Exception& error) {
+  if (OnException)
+    OnException(error);
+  else
+    ShowException(error);
+}
+
+void TApplication::ShowException(const Exception& error) {
+  QString message = error.Message;
+  if (!message.endsWith(u'.')) message += u'.';
+  // Nothing in the message may be invisible: the box would quote a text
+  // other than the one typed.
+  message = WithVisibleSigns(message);
+  QWidget* owner = activeWindow();
+  if (!owner && !forms_.empty()) owner = forms_.front().get();
+  ShowErrorBox(Title, message, owner);
+}
+
+}  // namespace platform

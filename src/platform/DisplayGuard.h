@@ -1,0 +1,17 @@
+// The start-up guard: what the program says, in one line, when the window
+// system cannot be started.
+#pragma once
+
+namespace platform {
+
+// Stands before QApplication while it opens the display. Where no display
+// can be opened Qt aborts, dumping core and advising a reinstall; this says
+// what is wrong in one line instead and ends the program with status 1.
+// Qt's other messages from that time are passed on once the display is open.
+class DisplayGuard {
+ protected:
+  DisplayGuard();
+  void ReleaseDisplayGuard();
+};
+
+}  // namespace platform

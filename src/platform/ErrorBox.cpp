@@ -1,0 +1,141 @@
+#include "platform/ErrorBox.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTextEdit>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/MessageText.h"
+
+namespace platform {
+
+namespace {
+
+// How much of an error message the box shows: a message that, laid out at the
+// label's width, takes more than so many lines or more height than the
+// screen leaves, or holds a run of text that cannot be wrapped and is wider
+// than a line, is shown as one line with its middle elided, and in full under
+// the box's details.
+constexpr int kMessageLineWidth = 420;
+constexpr int kMessageMaxLines = 12;
+// Before the box is laid out, the room its icon, margins, buttons and frame
+// take beside and below the label is not known; this is more than they take
+// in the styles Qt ships. Once shown, the box measures itself exactly.
+constexpr int kAssumedChromeHeight = 160;
+
+// Puts the shown text on the label, what screen readers hear of it, and
+// the whole message under the details where the text is not all of it.
+void ShowText(QMessageBox& box, QLabel* label, const QString& shown, const QString& message) {
+  box.setText(shown);
+  if (label) label->setAccessibleName(shown);
+  if (shown == message || !box.detailedText().isEmpty()) return;
+  box.setDetailedText(message);
+  if (auto* details = box.findChild<QTextEdit*>()) {
+    QTextOption option = details->document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    details->document()->setDefaultTextOption(option);
+    // Qt's details take no focus, so a screen reader's user, who moves by
+    // Tab, could never reach the whole message.
+    details->setFocusPolicy(Qt::StrongFocus);
+    details->setTabChangesFocus(true);
+  }
+}
+
+// Qt's message box lets a long word take up to the whole width of a screen
+// up to 1,024 pixels wide, and the box, with its icon and margins, then runs
+// past the screen's edge; and a label of many lines in a tall script can run
+// past its foot. This one narrows itself to the screen, then fits its message
+// to the label's real width and the height the screen leaves it.
+class ErrorBox : public QMessageBox {
+ public:
+  ErrorBox(const QString& title, const QString& message, QWidget* parent)
+      : QMessageBox(QMessageBox::Critical, title, {}, QMessageBox::Ok, parent), message_(message) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    const QRect screen = this->screen()->availableGeometry();
+    const QSize frame = FrameSize();
+    const int room = screen.width() - frame.width();
+    bool resized = false;
+    if (width() > room && layout() && layout()->hasHeightForWidth()) {
+      setFixedSize(room, layout()->totalHeightForWidth(room));
+      resized = true;
+    }
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label && layout()) {
+      const int chrome = height() - label->height();
+      const QString shown = FitMessage(message_, label->font(),
+                                       {label->contentsRect().width(), kMessageMaxLines,
+                                        screen.height() - frame.height() - chrome});
+      if (shown != text()) {
+        ShowText(*this, label, shown, message_);
+        layout()->activate();
+        setFixedSize(width(), layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                            : sizeHint().height());
+        resized = true;
+      }
+    }
+    // Qt placed the box for the size it had; a new size is placed again,
+    // over the window and within the screen.
+    if (!resized) return;
+    QPoint centre = parentWidget() ? parentWidget()->frameGeometry().center() : screen.center();
+    QRect placed(QPoint(), size() + frame);
+    placed.moveCenter(centre);
+    placed.moveLeft(std::clamp(placed.left(), screen.left(), screen.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), screen.top(), screen.bottom() + 1 - placed.height()));
+    move(placed.topLeft());
+  }
+
+  // Qt copies a message box's text with Ctrl+C on Windows only; here it
+  // copies the whole message everywhere.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event == QKeySequence::Copy) {
+      QGuiApplication::clipboard()->setText(message_);
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+
+ private:
+  // The window manager's frame, or before it has framed the box, a
+  // generous guess at one.
+  QSize FrameSize() const {
+    const QSize frame = frameGeometry().size() - size();
+    return {std::max(frame.width(), 2 * kAssumedFrameSide),
+            std::max(frame.height(), kAssumedTitleBar)};
+  }
+  static constexpr int kAssumedFrameSide = 8;
+  static constexpr int kAssumedTitleBar = 40;
+
+  QString message_;
+};
+
+}  // namespace
+
+void ShowErrorBox(const QString& title, const QString& message, QWidget* owner) {
+  ErrorBox box(title, message, owner);
+  // The message may quote what the user typed: it is text, never markup.
+  box.setTextFormat(Qt::PlainText);
+  // The program's sentences read left to right whatever the quoted text holds.
+  // A selectable label lays its text out as a document, which takes each
+  // paragraph's direction from its first strong letter even inside an
+  // isolate; a plain one takes it from the whole text, isolates kept apart.
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label) label->setTextInteractionFlags(Qt::NoTextInteraction);
+  const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+  const int height = screen ? screen->availableGeometry().height() : 0;
+  ShowText(box, label,
+           FitMessage(message, box.font(),
+                      {kMessageLineWidth, kMessageMaxLines, height - kAssumedChromeHeight}),
+           message);
+  box.exec();
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+// The window base class of the stand-in platform: a top-level window of
+// fixed size whose width the program sets, kept where it stood while a
+// window manager holds it.
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "platform/X11Window.h"
+
+namespace platform {
+
+// The most frame a form counts in its outer width: the narrow layout's 207
+// pixels leave 7 beside its 200-pixel picture.
+inline constexpr int kMaxCountedFrame = 7;
+
+// A top-level window that the user cannot resize, with a close box and no
+// minimise or maximise box. Widths are outer widths, frame included, but of
+// the side frames the window manager draws only kMaxCountedFrame pixels are
+// counted: a window set to an outer width then keeps at least that width less
+// kMaxCountedFrame for its client area, and a thicker frame makes it wider on
+// screen instead of cutting into what it shows.
+class TForm : public QWidget {
+ public:
+  TForm();
+
+  int Width() const;
+  void SetWidth(int outerWidth);
+  void SetClientSize(int width, int height);
+
+  // Run once the form is built, before it is first shown.
+  std::function<void()> OnCreate;
+
+ protected:
+  // A close request that arrives while an event handler is still running
+  // (inside a paced wait) only marks the program to end; the window closes
+  // when that handler returns.
+  void closeEvent(QCloseEvent* event) override;
+  // The frame's thickness is known only once the window is on screen; the
+  // outer width asked for before then is kept and taken up here.
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+
+ private:
+  void ApplyWidth();
+  // The window as the display server has it now, or as Qt has it where the
+  // server cannot be asked.
+  x11::Standing StandingNow() const;
+  // Notes where the window stands at its own size, or, with a width pending
+  // and the manager done holding the window, asks for that width there.
+  void FollowManager();
+  // The same, once the events now pending have been handled.
+  void FollowSoon();
+  // Moves the window just enough to lie within the screen's free area.
+  void KeepWithinScreen();
+  int CountedFrame() const;
+  void LearnFrame();
+  int outerWidth_ = 0;
+  // The side frame, once the window manager has framed the window in its
+  // normal state; a frame that vanishes later (fullscreen) is not learnt.
+  int learntFrame_ = -1;
+  // The frame the manager gives the window in its normal state, learnt with
+  // the side frame, and where the client area last stood at the window's
+  // own size in that frame, not held by the manager.
+  std::optional<QMargins> ownFrame_;
+  std::optional<QPoint> ownPlace_;
+  // A width set while the manager held the window, not taken yet, and how
+  // often it has been asked for since the manager let the window go.
+  bool widthPending_ = false;
+  int placeRequests_ = 0;
+  bool followQueued_ = false;
+  // Looks again after a request that no event has answered.
+  QTimer answerWait_;
+  static constexpr int kMaxPlaceRequests = 8;
+  static constexpr std::chrono::milliseconds kAnswerWait{500};
+};
+
+}  // namespace platform
