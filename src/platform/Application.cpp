@@ -11,7 +11,7 @@
 #include "platform/Accessibility.h"
 #include "platform/ErrorBox.h"
 #include "platform/Graphics.h"
-#include "platform/MessageText.h"
+#include "platform/UnicodeText.h"
 
 namespace platform {
 

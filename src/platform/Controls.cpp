@@ -22,6 +22,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Forms.h"
+#include "platform/UnicodeText.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QTextLayout>
 
-#include "platform/MessageText.h"
+#include "platform/UnicodeText.h"
 
 namespace platform {
 

@@ -4,51 +4,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/SysUtils.h"
+#include "platform/UnicodeText.h"
 
 namespace platform {
 
 namespace {
-// A control character's picture (␀ for a NUL, ␡ for DEL), or a null
-// character where it has none or keeps its own effect (tabs, line breaks).
-QChar ControlPicture(char32_t c) {
-  if (c == 0x7F) return QChar(0x2421);
-  if (c < 0x20 && c != u'\t' && !IsLineBreak(QChar(c))) return QChar(0x2400 + c);
-  return {};
-}
-
-constexpr QChar kPopDirectionalFormatting(0x202C), kPopIsolate(0x2069);
 // Room enough below for any message the box measures.
 constexpr int kTallestLayout = 1 << 24;
-
-bool OpensEmbedding(QChar c) {
-  switch (c.direction()) {
-    case QChar::DirLRE:
-    case QChar::DirRLE:
-    case QChar::DirLRO:
-    case QChar::DirRLO:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The nesting after `more`, starting from `nesting`.
-void Nest(BidiNesting& nesting, QStringView more) {
-  for (const QChar c : more) {
-    if (OpensEmbedding(c) || OpensIsolate(c)) {
-      nesting.open += c;
-    } else if (c.direction() == QChar::DirPDF) {
-      if (!nesting.open.isEmpty() && OpensEmbedding(nesting.open.back())) nesting.open.chop(1);
-    } else if (c.direction() == QChar::DirPDI) {
-      const auto isolate = std::find_if(nesting.open.crbegin(), nesting.open.crend(), OpensIsolate);
-      if (isolate == nesting.open.crend())
-        ++nesting.strayIsolateClosers;
-      else
-        nesting.open.truncate(nesting.open.crend() - isolate - 1);
-    }
-  }
-}
 
 // Where Qt's text drawing would break a line the layout below does not know
 // as a break, it is given one it does.
@@ -64,67 +26,40 @@ QString ElideMiddle(const QString& text, const QFontMetrics& metrics, int width)
   // A line never holds a thousand characters at each end, so the nesting up
   // to the earliest tail is worked out once.
   const qsizetype most = std::min<qsizetype>((characters - 1) / 2, kLongestMessage / 2);
-  BidiNesting beforeTails;
-  Nest(beforeTails, QStringView(text).left(bounds[characters - most]));
-  auto keeping = [&](qsizetype each) {
-    const qsizetype headEnd = bounds[each], tailStart = bounds[characters - each];
-    BidiNesting atHead, atTail = beforeTails;
-    Nest(atHead, QStringView(text).left(headEnd));
-    Nest(atTail,
-         QStringView(text).mid(bounds[characters - most], tailStart - bounds[characters - most]));
-    return text.left(headEnd) + ClosersOf(atHead.open) + u'…' + atTail.open + text.mid(tailStart);
+  const qsizetype earliestTail = bounds[characters - most];
+  const KnownNesting beforeTails{earliestTail, NestingOf(QStringView(text).left(earliestTail))};
+  auto keeping = [&](qsizetype head, qsizetype tail) {
+    return JoinAtEllipsis(text, bounds[head], bounds[characters - tail], beforeTails);
   };
-  qsizetype low = 0, high = most;
-  while (low < high) {
-    const qsizetype middle = (low + high + 1) / 2;
-    if (metrics.horizontalAdvance(keeping(middle)) <= width)
-      low = middle;
-    else
-      high = middle - 1;
-  }
-  return keeping(low);
+  // The most characters, up to `most`, for which `fits` holds.
+  auto largest = [most](auto fits) {
+    qsizetype low = 0, high = most;
+    while (low < high) {
+      const qsizetype middle = (low + high + 1) / 2;
+      if (fits(middle))
+        low = middle;
+      else
+        high = middle - 1;
+    }
+    return low;
+  };
+  // The tail, where the program's own words follow what it quotes, is given
+  // half the width whatever script either end is in, the head the rest, and
+  // the tail what the head leaves, so that the line fills the width (the box
+  // fits it again at the width it then takes). The tail is first measured
+  // alone: the nesting opened again before it grows as it shrinks.
+  qsizetype tail = largest([&](qsizetype count) {
+    return metrics.horizontalAdvance(text.mid(bounds[characters - count])) <= width / 2;
+  });
+  const qsizetype head = largest(
+      [&](qsizetype count) { return metrics.horizontalAdvance(keeping(count, tail)) <= width; });
+  tail = std::max(tail, largest([&](qsizetype count) {
+                    return metrics.horizontalAdvance(keeping(head, count)) <= width;
+                  }));
+  return keeping(head, tail);
 }
 
 }  // namespace
-
-bool OpensIsolate(QChar c) {
-  return c.direction() == QChar::DirLRI || c.direction() == QChar::DirRLI ||
-         c.direction() == QChar::DirFSI;
-}
-
-bool IsDirectionControl(QChar c) {
-  return OpensEmbedding(c) || OpensIsolate(c) || c.direction() == QChar::DirPDF ||
-         c.direction() == QChar::DirPDI;
-}
-
-BidiNesting NestingOf(QStringView text) {
-  BidiNesting nesting;
-  Nest(nesting, text);
-  return nesting;
-}
-
-QString ClosersOf(QStringView open) {
-  QString closers;
-  closers.reserve(open.size());
-  for (auto c = open.crbegin(); c != open.crend(); ++c)
-    closers += OpensIsolate(*c) ? kPopIsolate : kPopDirectionalFormatting;
-  return closers;
-}
-
-bool IsLineBreak(QChar c) {
-  switch (c.unicode()) {
-    case u'\n':
-    case u'\r':
-    case 0x0B:  // vertical tab
-    case 0x0C:  // form feed
-    case 0x85:  // next line
-    case 0x2028:
-    case 0x2029:
-      return true;
-    default:
-      return false;
-  }
-}
 
 MessageLayout LayOutMessage(const QString& text, const QFont& font, int width) {
   const QString laidOut = AsLaidOut(text);
@@ -151,10 +86,12 @@ MessageLayout LayOutMessage(const QString& text, const QFont& font, int width) {
   return laid;
 }
 
-QString JoinAtEllipsis(QStringView text, qsizetype headEnd, qsizetype tailStart) {
+QString JoinAtEllipsis(QStringView text, qsizetype headEnd, qsizetype tailStart,
+                       const KnownNesting& known) {
   const QStringView head = text.left(headEnd);
-  return head.toString() + ClosersOf(NestingOf(head).open) + u'…' +
-         NestingOf(text.left(tailStart)).open + text.mid(tailStart).toString();
+  const BidiNesting atTail = NestingOf(text.mid(known.at, tailStart - known.at), known.nesting);
+  return head.toString() + ClosersOf(NestingOf(head).open) + u'…' + atTail.open +
+         text.mid(tailStart).toString();
 }
 
 QString FitMessage(const QString& message, const QFont& font, const MessageRoom& room) {
@@ -168,41 +105,6 @@ QString FitMessage(const QString& message, const QFont& font, const MessageRoom&
   for (QChar& c : line)
     if (IsLineBreak(c)) c = u' ';
   return ElideMiddle(line, QFontMetrics(font), room.width);
-}
-
-QString WithControlPictures(QString text) {
-  for (QChar& c : text)
-    if (const QChar picture = ControlPicture(c.unicode()); !picture.isNull()) c = picture;
-  return text;
-}
-
-QString WithVisibleSigns(const QString& text) {
-  QString shown;
-  shown.reserve(text.size());
-  char32_t previous = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char32_t c = text[i].unicode();
-    const bool pair =
-        QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-    if (pair) c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-    const auto category = QChar::category(c);
-    const bool joins =
-        (c == 0x200C || c == 0x200D || (c >= 0xE0000 && c <= 0xE007F)) && previous > 0x7F;
-    const bool directionControl = c <= 0xFFFF && IsDirectionControl(QChar(c));
-    if (const QChar picture = ControlPicture(c); !picture.isNull()) {
-      shown += picture;
-    } else if ((category == QChar::Other_Control && c != u'\t' && !IsLineBreak(QChar(c))) ||
-               (category == QChar::Other_Format && !directionControl && !joins)) {
-      shown += QStringLiteral("<U+") +
-               QString::number(uint(c), 16).toUpper().rightJustified(4, u'0') + u'>';
-    } else {
-      shown += text[i];
-      if (pair) shown += text[i + 1];
-    }
-    if (pair) ++i;
-    previous = c;
-  }
-  return shown;
 }
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/SysUtils.h"
 
-#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -9,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/MessageText.h"
+#include "platform/UnicodeText.h"
 
 namespace platform {
 
@@ -81,7 +80,6 @@ QString BidiIsolated(const QString& text) {
   // A closer the text does not open itself would end our isolate early, so
   // give each one an opener of its own to close. Each isolate it leaves open
   // is closed (which also closes the embeddings inside it) before ours.
-  constexpr QChar kFirstStrongIsolate(0x2068), kLeftToRightIsolate(0x2066), kPopIsolate(0x2069);
   const auto isolates = std::count_if(nesting.open.cbegin(), nesting.open.cend(), OpensIsolate);
   return kFirstStrongIsolate + QString(nesting.strayIsolateClosers, kLeftToRightIsolate) + text +
          QString(isolates + 1, kPopIsolate);
@@ -90,14 +88,6 @@ QString BidiIsolated(const QString& text) {
 int32_t StrToInt(const QString& text) {
   if (auto value = TryStrToInt(text)) return *value;
   throw EConvertError(QStringLiteral("'%1' は整数ではありません").arg(BidiIsolated(text)));
-}
-
-std::vector<qsizetype> CharacterBoundaries(const QString& text) {
-  std::vector<qsizetype> bounds{0};
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-  for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary())
-    bounds.push_back(at);
-  return bounds;
 }
 
 std::chrono::milliseconds EncodeTime(unsigned hour, unsigned min, unsigned sec, unsigned msec) {

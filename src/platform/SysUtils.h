@@ -8,7 +8,6 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace platform {
 
@@ -43,11 +42,6 @@ std::optional<int32_t> TryStrToInt(QStringView text);
 // when it holds right-to-left letters or direction controls, so that it cannot
 // turn the words around it; other texts come back unchanged.
 QString BidiIsolated(const QString& text);
-
-// Where the text's user-perceived characters begin, and its end: 0, each
-// boundary between two characters, text.size(). A character may take two
-// UTF-16 units or be a base with combining marks.
-std::vector<qsizetype> CharacterBoundaries(const QString& text);
 
 // A time of day as a duration since midnight; raises EConvertError when a
 // field is out of range.

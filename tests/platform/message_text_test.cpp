@@ -6,6 +6,7 @@
 
 #include "platform/MessageText.h"
 #include "platform/SysUtils.h"
+#include "platform/UnicodeText.h"
 
 using namespace platform;
 
@@ -56,6 +57,8 @@ TEST(JoinAtEllipsis, BalancesEveryKindOfNestingAcrossTheCut) {
     QString text;
     qsizetype headEnd, tailStart;
     QString joined;
+    // Where the nesting is known before the tail (as the box counts it once).
+    qsizetype knownAt = 0;
   };
   const QString o(kRLO);
   const Row rows[] = {
@@ -68,10 +71,13 @@ TEST(JoinAtEllipsis, BalancesEveryKindOfNestingAcrossTheCut) {
        o + "a" + kFSI + "b" + kPDI + kPDF + "…" + o + kFSI + "d" + kPDI + "e"},
       {"closer after the cut", QString(kLRI) + "abc" + kPDI, 1, 3,
        QString(kLRI) + kPDI + "…" + kLRI + "c" + kPDI},
+      {"nesting known inside the isolate", o + "a" + kFSI + "bcd" + kPDI + "e", 4, 5,
+       o + "a" + kFSI + "b" + kPDI + kPDF + "…" + o + kFSI + "d" + kPDI + "e", 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    const QString joined = JoinAtEllipsis(row.text, row.headEnd, row.tailStart);
+    const KnownNesting known{row.knownAt, NestingOf(QStringView(row.text).left(row.knownAt))};
+    const QString joined = JoinAtEllipsis(row.text, row.headEnd, row.tailStart, known);
     EXPECT_EQ(joined, row.joined);
     EXPECT_TRUE(Balanced(joined) || !Balanced(row.text));
   }
@@ -146,6 +152,38 @@ TEST(FitMessage, KeepsWhatFitsAndCutsTheRestToOneLine) {
     const qsizetype cut = shown.indexOf(u'…');
     EXPECT_NE(shown.at(cut + 1).category(), QChar::Mark_NonSpacing);
     EXPECT_NE(shown.at(cut + 1).category(), QChar::Mark_SpacingCombining);
+  }
+}
+
+// However wide the quoted text's script at either end, a cut message keeps
+// the quote's first character and ends with the closing quote and the whole
+// sentence, between whole characters.
+TEST(FitMessage, TheCutKeepsTheSentenceWhateverTheScript) {
+  const QString sentence = QStringLiteral("' は整数ではありません.");
+  const QString smile = QString::fromUcs4(U"\U0001F600");
+  struct Row {
+    const char* what;
+    QString typed;
+  };
+  const Row rows[] = {
+      {"Devanagari", QStringLiteral("क्ष्म्य").repeated(300) + QStringLiteral("कक")},
+      {"wide letters, narrow digits", QString(200, u'W') + QString(400, u'1')},
+      {"narrow digits, wide letters", QString(400, u'1') + QString(200, u'W')},
+      {"emoji", smile.repeated(400)},
+      {"Arabic words", QStringLiteral("مرحبا ").repeated(400)},
+  };
+  for (const int width : {420, 300}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(testing::Message() << row.what << " at " << width);
+      const QString message = "'" + BidiIsolated(row.typed) + sentence;
+      const QString shown = FitMessage(message, BoxFont(), {width, 12, 100000});
+      ASSERT_TRUE(shown.contains(u'…'));
+      EXPECT_TRUE(shown.endsWith(sentence)) << shown.right(40).toStdString();
+      EXPECT_TRUE(shown.startsWith(message.left(3)));
+      EXPECT_TRUE(shown.isValidUtf16());
+      EXPECT_TRUE(Balanced(shown));
+      EXPECT_LE(QFontMetrics(BoxFont()).horizontalAdvance(shown), width);
+    }
   }
 }
 
