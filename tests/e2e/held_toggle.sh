@@ -4,12 +4,13 @@
 # has the key, maximised (Alt+F10), each way, narrow to wide and back. Every
 # time, once the manager lets go, the window must stand where it stood, at
 # the width the press gave it. PELLAMO_HELD_TOGGLES is how often each is
-# tried (3 unless set; 20 to prove it).
+# tried (3 unless set; 20 to prove it). A way the manager does not grant
+# (metacity grants neither) is said and left out.
 set -euo pipefail
 program=$1
 manager=$2
 source "$(dirname "$0")/desktop.sh"
-source "$(dirname "$0")/window_states.sh"
+source "$(dirname "$0")/lib/window_states.sh"
 need wmctrl
 system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
 enter_private_session "$@"
@@ -35,23 +36,42 @@ for _ in 1 2; do
   started $!
 done
 
-# held STATE ASK WITHDRAW ROUND: one press each way while held.
-held() {
-  local width way
-  for _ in 1 2; do
-    width=$(toggle_width "$window" "$narrow" "$wide")
-    way="wide to narrow"
-    [ "$width" -eq "$wide" ] && way="narrow to wide"
-    check "$1, $way, $4 of $times" survives "$window" "${1%% *}" "$2" "$3" "$width"
-  done
+# The ways this manager holds the window: "NAME|STATE|ASK|WITHDRAW".
+ways=("fullscreen (EWMH)|FULLSCREEN|wmctrl -i -r $window -b add,fullscreen|wmctrl -i -r $window -b remove,fullscreen")
+case "$manager" in
+  xfwm4 | metacity | fluxbox | icewm) ways+=("maximised (Alt+F10)|MAXIMIZED|xdotool key alt+F10|xdotool key alt+F10") ;;
+esac
+# grants STATE ASK WITHDRAW: the manager takes the window into STATE when
+# asked; either way, the window is let go again.
+grants() {
+  local granted=0
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  eval "$2"
+  wait_until 5 holds "$window" "$1" || granted=1
+  [ "$granted" -ne 0 ] || eval "$3"
+  let_go "$window"
+  return "$granted"
 }
+held=()
+for way in "${ways[@]}"; do
+  IFS='|' read -r name state ask withdraw <<<"$way"
+  if grants "$state" "$ask" "$withdraw"; then
+    held+=("$way")
+  else
+    echo "$manager does not hold the window $name: not tried"
+  fi
+done
+
 for ((round = 1; round <= times; round++)); do
-  held "FULLSCREEN (EWMH)" "wmctrl -i -r $window -b add,fullscreen" \
-    "wmctrl -i -r $window -b remove,fullscreen" "$round"
-  case "$manager" in
-    xfwm4 | metacity | fluxbox | icewm)
-      held "MAXIMIZED (Alt+F10)" "xdotool key alt+F10" "xdotool key alt+F10" "$round"
-      ;;
-  esac
+  for way in "${held[@]}"; do
+    IFS='|' read -r name state ask withdraw <<<"$way"
+    # One press each way while held.
+    for _ in 1 2; do
+      width=$(toggle_width "$window" "$narrow" "$wide")
+      direction="wide to narrow"
+      [ "$width" -eq "$wide" ] && direction="narrow to wide"
+      check "$name, $direction, $round of $times" survives "$window" "$state" "$ask" "$withdraw" "$width"
+    done
+  done
 done
 e2e_done

@@ -46,7 +46,7 @@ list_shows_the_number() {
   click_control "$window" ">>"
   wide() { [ "$(client_size "$window" | cut -d' ' -f1)" -ge 352 ]; }
   wait_until 20 wide || e2e_fail "window did not widen: $(client_size "$window")"
-  read -r x y _ < <(control_rect 抽選済みの数字)
+  read -r x y _ < <(control_rect 抽選済みの数字 "$window")
   listed() {
     local ink
     ink=$(snapshot "$window" $((x + 2)) $((y + 2)) 30 11 txt:- | grep -vc '#FFFFFF\|enumeration' || true)

@@ -58,7 +58,7 @@ widened_within_screen() {
   wait_until 20 wide || e2e_fail "the window did not widen: $(client_size "$window")"
   within_screen
   read -r left top < <(window_origin "$window")
-  read -r x y width height < <(control_rect Accept)
+  read -r x y width height < <(control_rect Accept "$window")
   echo "Accept at $((left + x)),$((top + y)), $width x $height"
   [ $((left + x + width)) -le 1024 ] || e2e_fail "Accept is cut"
 }

@@ -11,7 +11,7 @@ set -euo pipefail
 program=$1
 manager=$2
 source "$(dirname "$0")/desktop.sh"
-source "$(dirname "$0")/window_states.sh"
+source "$(dirname "$0")/lib/window_states.sh"
 need wmctrl xclip
 system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
 enter_private_session "$@"

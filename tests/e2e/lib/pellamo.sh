@@ -1,0 +1,79 @@
+# What Pellamo's window should show, checked on the screen.
+#
+# Names     PICTURE, COUNT   the accessible names of the picture and of the
+#                            count's panel
+# Checks    painted WINDOW   picture_pixel WINDOW X Y
+#           picture_count WINDOW X Y W H COLOUR   shows_shuffle_frame WINDOW
+#           play_a_draw WINDOW click|key   icon_is_the_programs WINDOW WORK
+
+# The picture and the count, by their accessible names.
+PICTURE=抽選画面
+COUNT="status bar panel 1"
+
+# painted WINDOW: the window has drawn its controls (the count's panel shows
+# more than its background and frame).
+painted() {
+  local rect
+  rect=$(control_rect "$COUNT" "$1") || return 1
+  [ "$(_e2e_colours "$1" $rect | sort -u | wc -l)" -gt 2 ]
+}
+
+# picture_pixel WINDOW X Y, picture_count WINDOW X Y W H COLOUR: as
+# screen_pixel and count_colour, at places in the picture.
+picture_pixel() {
+  local x y
+  read -r x y _ < <(control_rect "$PICTURE" "$1")
+  screen_pixel "$1" $((x + $2)) $((y + $3))
+}
+picture_count() {
+  local x y
+  read -r x y _ < <(control_rect "$PICTURE" "$1")
+  count_colour "$1" $((x + $2)) $((y + $3)) "$4" "$5" "$6"
+}
+
+# shows_shuffle_frame WINDOW: the picture is a shuffle frame of the default
+# colours, mostly green with red balls.
+shows_shuffle_frame() {
+  [ "$(picture_count "$1" 0 0 200 200 '#008000')" -gt 5000 ] &&
+    [ "$(picture_count "$1" 0 0 200 200 '#FF0000')" -gt 1000 ]
+}
+
+# play_a_draw WINDOW click|key: starts the shuffle by clicking Start/Stop or
+# by Space with the focus on it, draws with Space, and fails unless a
+# shuffle frame came, the count changed and the picture then shows the
+# reveal's disc with the number large in white on it, in green corners.
+play_a_draw() {
+  local before=$E2E_WORK/count-before.png white
+  snapshot "$1" $(control_rect "$COUNT" "$1") "$before"
+  if [ "$2" = click ]; then
+    click_control "$1" Start/Stop
+  else
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    xdotool key space
+  fi
+  wait_until 30 shows_shuffle_frame "$1" || e2e_fail "no shuffle frame"
+  echo "shuffle frame: $(picture_count "$1" 0 0 200 200 '#008000') green and $(picture_count "$1" 0 0 200 200 '#FF0000') red pixels"
+  xdotool key space
+  # The count changes only once the reveal and the big number are done.
+  wait_until 30 _e2e_count_changed "$1" "$before" || e2e_fail "the count did not change"
+  [ "$(picture_pixel "$1" 100 25)" = "#FF0000" ] || e2e_fail "no disc after the draw: $(picture_pixel "$1" 100 25)"
+  [ "$(picture_pixel "$1" 3 3)" = "#008000" ] || e2e_fail "no green corner after the draw"
+  [ "$(picture_pixel "$1" 60 52)" = "#FF0000" ] || e2e_fail "no big number cell"
+  white=$(picture_count "$1" 50 50 100 100 '#FFFFFF')
+  [ "$white" -gt 200 ] || e2e_fail "no white digits ($white pixels)"
+  echo "draw: red disc, $white white pixels of digits, the count changed"
+}
+_e2e_count_changed() {
+  snapshot "$1" $(control_rect "$COUNT" "$1") "$E2E_WORK/count-after.png"
+  ! cmp -s "$2" "$E2E_WORK/count-after.png"
+}
+
+# icon_is_the_programs WINDOW WORK: the window's icon (_NET_WM_ICON, 32 x 32)
+# is the program's picture, pixel for pixel; WORK is a folder for the
+# comparison's files.
+icon_is_the_programs() {
+  "$(system_python Xlib)" "$E2E_HERE/window_icon.py" "$1" >"$2/icon-window.txt" || return 1
+  convert "$E2E_HERE/../../res/MAINICON.xpm" -depth 8 txt:- |
+    sed -n 's/^\([0-9]*,[0-9]*\): ([^)]*) *\(#[0-9A-F]\{6\}\).*/\1 \2/p' >"$2/icon-picture.txt"
+  [ "$(wc -l <"$2/icon-picture.txt")" -eq 1024 ] && cmp -s "$2/icon-window.txt" "$2/icon-picture.txt"
+}

@@ -1,0 +1,136 @@
+# Sessions for the end-to-end scripts: a private home and bus, a virtual X
+# server, a window manager, Wine. Each ends when the script does.
+#
+# Sessions  enter_private_session ARGS...   start_xvfb [SCREEN]   stop_xvfb
+#           start_window_manager NAME LOG    start_wine
+# Sets      XVFB_PID, DISPLAY (start_xvfb), WM_PID (start_window_manager),
+#           HOME, XDG_*, PELLAMO_PRIVATE_SESSION (enter_private_session),
+#           WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES (start_wine)
+
+# --- Sessions.
+
+# enter_private_session ARGS...: runs the calling script again, with ARGS,
+# in a home, configuration, cache and runtime folder and a D-Bus session bus
+# of its own, and ends with its status; inside, it returns at once. Window
+# managers, screen readers and their settings daemons then write nothing of
+# the user's and reach none of the user's programs.
+enter_private_session() {
+  [ -n "${PELLAMO_PRIVATE_SESSION:-}" ] && return 0
+  need dbus-run-session
+  local root status=0
+  root=$(mktemp -d)
+  export PELLAMO_PRIVATE_SESSION=$root HOME="$root/home" XDG_CONFIG_HOME="$root/home/.config"
+  export XDG_CACHE_HOME="$root/home/.cache" XDG_DATA_HOME="$root/home/.local/share"
+  export XDG_RUNTIME_DIR="$root/run"
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset DBUS_SESSION_BUS_ADDRESS
+  dbus-run-session -- bash "$0" "$@" || status=$?
+  rm -rf "$root"
+  exit "$status"
+}
+
+# start_xvfb [SCREEN]: starts a virtual X server on a display it picks
+# itself as free, waits until it answers, exports DISPLAY and sets XVFB_PID;
+# it is stopped when the script exits.
+start_xvfb() {
+  need Xvfb xdotool xwininfo xprop import flock
+  local attempt
+  for attempt in 1 2 3; do
+    _e2e_start_xvfb "${1:-640x480x24}" && return 0
+    stop_xvfb
+  done
+  e2e_fail "Xvfb did not start, or its display did not answer, three times"
+}
+# Xvfb left to find a free display itself tries each number from 0 up, and
+# in trying a taken one it can remove that server's socket. So the number is
+# picked here, among those with no server's lock or socket, one server at a
+# time (a lock of our own, held until the new server is ready); a display
+# that does not answer all the same is given up for another.
+_e2e_start_xvfb() {
+  local fifo number="" lock display
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  exec {lock}>"${TMPDIR:-/tmp}/pellamo-xvfb.lock"
+  flock -w 60 "$lock" || true
+  for display in $(seq 20 299); do
+    [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] || break
+  done
+  # -noreset: a server resets when its last client leaves, and a client
+  # that connects meanwhile (a window manager right after the check below)
+  # finds no display.
+  Xvfb ":$display" -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$fifo" {lock}>&- \
+    >/dev/null 2>&1 &
+  XVFB_PID=$!
+  # The server writes its display number once it is ready for clients.
+  read -r -t 30 number <"$fifo" || true
+  rm -f "$fifo"
+  flock -u "$lock"
+  exec {lock}>&-
+  [ "$number" = "$display" ] || return 1
+  export DISPLAY=":$number"
+  wait_until 10 _e2e_display_answers
+}
+_e2e_display_answers() { xprop -root >/dev/null 2>&1; }
+
+stop_xvfb() {
+  [ -n "${XVFB_PID:-}" ] || return 0
+  local lock
+  # A server removes its display's socket as it exits; one starting on the
+  # same number meanwhile would lose its socket. So this waits its turn too.
+  exec {lock}>"${TMPDIR:-/tmp}/pellamo-xvfb.lock"
+  flock -w 60 "$lock" || true
+  if _e2e_ours "$XVFB_PID"; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
+  flock -u "$lock"
+  exec {lock}>&-
+  XVFB_PID=""
+}
+
+# start_window_manager NAME LOG: starts openbox, xfwm4, metacity, fluxbox or
+# icewm on DISPLAY, sets WM_PID and waits until it manages the screen; it is
+# ended when the script exits. Run it inside enter_private_session: the
+# managers keep settings in the home.
+start_window_manager() {
+  need "$1"
+  case "$1" in
+    # An empty configuration: openbox's defaults, no key bindings, and no
+    # message box about a configuration it cannot read.
+    openbox)
+      echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$E2E_WORK/openbox-rc.xml"
+      openbox --config-file "$E2E_WORK/openbox-rc.xml" >"$2" 2>&1 &
+      ;;
+    xfwm4) xfwm4 --compositor=off --sm-client-disable >"$2" 2>&1 & ;;
+    # fluxbox would otherwise set the background with fbsetbg, which, with
+    # no wallpaper setter installed, opens a message box over the screen.
+    fluxbox)
+      mkdir -p "$HOME/.fluxbox"
+      echo "background: none" >"$HOME/.fluxbox/overlay"
+      fluxbox >"$2" 2>&1 &
+      ;;
+    metacity | icewm) "$1" >"$2" 2>&1 & ;;
+    *) e2e_fail "unknown window manager $1" ;;
+  esac
+  WM_PID=$!
+  started "$WM_PID"
+  wait_until 30 _window_manager_running || e2e_fail "$1 did not start: $(cat "$2")"
+}
+_window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# start_wine: a Wine of the script's own (its prefix in E2E_WORK, 64-bit,
+# quiet, with no offers to install .NET or a browser engine) on a new Xvfb
+# with openbox; Wine's server, and with it every Windows program, ends when
+# the script exits. Run it inside enter_private_session.
+start_wine() {
+  need wine wineboot wineserver
+  export WINEPREFIX="$E2E_WORK/prefix" WINEARCH=win64 WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree=;mshtml="
+  at_exit 'wineserver -k 2>/dev/null'
+  start_xvfb 1024x768x24
+  start_window_manager openbox "$E2E_WORK/wm.log"
+  wineboot --init >"$E2E_WORK/wineboot.log" 2>&1 ||
+    e2e_fail "wineboot: $(tail -n 5 "$E2E_WORK/wineboot.log")"
+  wineserver -w
+}

@@ -1,0 +1,165 @@
+# Driving a program's window from outside: starting it, finding it and its
+# controls, clicking, reading the screen's pixels, closing it.
+#
+# Program   start_program LOG PROGRAM [VAR=VALUE...]   find_window SECONDS
+#           close_window WINDOW    expect_clean_exit PID SECONDS
+#           check_clean_exit PID SECONDS
+# Places    window_origin WINDOW   client_size WINDOW   learn_controls WINDOW
+#           learn_controls_of PROGRAM   control_rect NAME [WINDOW]
+#           click_control WINDOW NAME   error_box_of WINDOW
+#           error_box_closed WINDOW
+# Pixels    screen_pixel WINDOW X Y     count_colour WINDOW X Y W H COLOUR
+#           snapshot WINDOW X Y W H [OPTION...] FILE
+# Sets      APP_PID, WINDOW (start_program; learn_controls_of too)
+# Reads     WM_PID (start_program waits for a frame where a manager runs)
+
+# --- The window.
+
+# start_program LOG PROGRAM [VAR=VALUE...]: starts the native program with
+# accessibility on and the given environment, its output in LOG; sets
+# APP_PID and WINDOW once its window is there (and framed, where a window
+# manager runs), and learns where its controls stand. Needs a private
+# session (enter_private_session) for AT-SPI.
+start_program() {
+  local log=$1 program=$2
+  shift 2
+  env -u QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@" "$program" >"$log" 2>&1 &
+  APP_PID=$!
+  started "$APP_PID"
+  WINDOW=$(find_window 20) || e2e_fail "no window appeared: $(cat "$log")"
+  if [ -n "${WM_PID:-}" ]; then
+    wait_until 20 _e2e_framed "$WINDOW" || e2e_fail "the window was never framed"
+  fi
+  learn_controls "$WINDOW" || e2e_fail "AT-SPI gave no places of the controls"
+}
+_e2e_framed() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q '='; }
+
+# find_window SECONDS: prints the id of the program's visible window, titled
+# Pellamo, searching again until it is there (Wine makes and drops windows
+# as it starts).
+find_window() {
+  local window deadline=$((SECONDS + $1))
+  while [ $SECONDS -lt $deadline ]; do
+    window=$(xdotool search --onlyvisible --name '^Pellamo$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+# window_origin WINDOW: "X Y", the client area's top left corner on the
+# screen. client_size WINDOW: "WIDTH HEIGHT" of the client area.
+window_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
+}
+client_size() { xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'; }
+
+# learn_controls WINDOW: asks AT-SPI where the window's controls stand (the
+# program must run with accessibility on, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1,
+# in a session with a bus: enter_private_session), so that the scripts find
+# each control by its accessible name instead of a copy of the layout.
+learn_controls() {
+  local width
+  "$(system_python pyatspi)" "$E2E_HERE/control_places.py" >"$E2E_WORK/controls.screen" ||
+    return 1
+  read -r width _ < <(client_size "$1")
+  # AT-SPI gives Qt's device-independent pixels; the screen has the window
+  # at its scale (QT_SCALE_FACTOR), which the window's width tells.
+  awk -F'\t' -v width="$width" '
+    { name[NR] = $1; split($2, r, " "); x[NR] = r[1]; y[NR] = r[2]; w[NR] = r[3]; h[NR] = r[4] }
+    $1 == "window" { left = r[1]; top = r[2]; scale = width / r[3] }
+    END {
+      for (i = 1; i <= NR; i++)
+        if (name[i] != "window")
+          printf "%s\t%d %d %d %d\n", name[i], (x[i] - left) * scale, (y[i] - top) * scale,
+            w[i] * scale, h[i] * scale
+    }' "$E2E_WORK/controls.screen" >"$E2E_WORK/controls"
+}
+# learn_controls_of PROGRAM: learns them from a run of PROGRAM, the native
+# build of the same window, where the one under test cannot tell (a Windows
+# program under Wine has no AT-SPI); the window's places are the same.
+learn_controls_of() {
+  start_program "$E2E_WORK/native.log" "$1"
+  close_window "$WINDOW"
+  expect_clean_exit "$APP_PID" 20
+  _e2e_learnt_from_native=1
+}
+_e2e_learnt_from_native=""
+
+# control_rect NAME [WINDOW]: "X Y WIDTH HEIGHT" of the control with that
+# accessible name in the client area. One not learnt yet (a button whose
+# caption has changed) is looked up again where WINDOW is given.
+control_rect() {
+  local rect
+  rect=$(_e2e_learnt_rect "$1")
+  if [ -z "$rect" ] && [ -z "$_e2e_learnt_from_native" ] && [ -n "${2:-}" ]; then
+    learn_controls "$2" >&2 || true
+    rect=$(_e2e_learnt_rect "$1")
+  fi
+  [ -n "$rect" ] || { echo "no control named '$1'" >&2; return 1; }
+  echo "$rect"
+}
+_e2e_learnt_rect() {
+  [ -f "$E2E_WORK/controls" ] || return 0
+  awk -F'\t' -v name="$1" '$1 == name { print $2; exit }' "$E2E_WORK/controls"
+}
+
+# click_control WINDOW NAME: clicks the middle of the control, where the
+# window is now (some managers move it as it widens).
+click_control() {
+  local left top x y width height
+  read -r left top < <(window_origin "$1")
+  read -r x y width height < <(control_rect "$2" "$1")
+  xdotool mousemove $((left + x + width / 2)) $((top + y + height / 2)) click 1
+}
+
+# What the screen shows of the client area at (X, Y): one pixel as #RRGGBB;
+# how many pixels of a rectangle have a colour; a rectangle saved to FILE
+# (with any options of import's before it).
+screen_pixel() { _e2e_colours "$1" "$2" "$3" 1 1 | head -n1; }
+count_colour() { _e2e_colours "$1" "$2" "$3" "$4" "$5" | grep -c "$6" || true; }
+snapshot() {
+  local left top
+  read -r left top < <(window_origin "$1")
+  import -window root -crop "$4x$5+$((left + $2))+$((top + $3))" "${@:6}"
+}
+# _e2e_colours WINDOW X Y W H: the rectangle's pixels as #RRGGBB, one a line.
+_e2e_colours() { snapshot "$1" "$2" "$3" "$4" "$5" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
+
+# error_box_of WINDOW: prints the id of the program's other window titled
+# Pellamo, its error box, if one is open.
+error_box_of() {
+  local box
+  box=$(xdotool search --onlyvisible --name '^Pellamo$' 2>/dev/null | grep -vx "$1" | head -n1)
+  [ -n "$box" ] && echo "$box"
+}
+error_box_closed() { ! error_box_of "$1" >/dev/null; }
+
+# close_window WINDOW: asks the window to close, as its close box does.
+close_window() { "$(system_python Xlib)" "$E2E_HERE/close_window.py" "$1"; }
+
+# expect_clean_exit PID SECONDS: waits for the program to end and fails the
+# test unless it ended with status 0.
+expect_clean_exit() {
+  wait_until "$2" _e2e_ended "$1" || e2e_fail "the program did not end after its window closed"
+  local status=0
+  wait "$1" || status=$?
+  [ "$status" -eq 0 ] || e2e_fail "exit status $status"
+}
+_e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
+# check_clean_exit PID SECONDS: closes nothing itself; waits, in the script
+# (a check's subshell cannot wait for the script's children), for the
+# program to end, then checks by name that it ended with status 0.
+check_clean_exit() {
+  local status=0
+  if wait_until "$2" _e2e_ended "$1"; then
+    wait "$1" || status=$?
+  else
+    status="none: still running after $2 s"
+  fi
+  check "the program ends with status 0 once its window is closed" _e2e_status_zero "$status"
+}
+_e2e_status_zero() {
+  echo "exit status $1"
+  [ "$1" = 0 ]
+}
