@@ -34,16 +34,24 @@ constexpr int kAssumedChromeHeight = 160;
 void ShowText(QMessageBox& box, QLabel* label, const QString& shown, const QString& message) {
   box.setText(shown);
   if (label) label->setAccessibleName(shown);
-  if (shown == message || !box.detailedText().isEmpty()) return;
+  // Details only where the text shown is not all of the message: a fit made
+  // again at the box's real size may find that all of it fits after all.
+  if (shown == message) {
+    if (!box.detailedText().isEmpty()) box.setDetailedText({});
+    return;
+  }
+  if (!box.detailedText().isEmpty()) return;
   box.setDetailedText(message);
   if (auto* details = box.findChild<QTextEdit*>()) {
     QTextOption option = details->document()->defaultTextOption();
     option.setTextDirection(Qt::LeftToRight);
     details->document()->setDefaultTextOption(option);
-    // Qt's details take no focus, so a screen reader's user, who moves by
-    // Tab, could never reach the whole message.
+    // Qt's details take no focus and have no caret, so a screen reader's
+    // user, who moves by Tab and reads by moving the caret, could neither
+    // reach the whole message nor read it line by line.
     details->setFocusPolicy(Qt::StrongFocus);
     details->setTabChangesFocus(true);
+    details->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   }
 }
 

@@ -78,6 +78,24 @@ tall_box_within_screen() {
 check "without a manager, the box for 22 wrapped lines of Tibetan stands within the screen" \
   tall_box_within_screen
 
+# A box whose message, cautiously cut at first, fits whole once measured at
+# its real size offers no details: there is nothing more to show.
+details_only_when_cut() {
+  local box controls
+  printf 'བསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསཀཀཀ %.0s' $(seq 10) | xclip -selection clipboard -i
+  click_control "$window" 使用する数字
+  xdotool key ctrl+a ctrl+v
+  click_control "$window" Accept
+  box_opened() { box=$(error_box_of "$window"); }
+  wait_until 20 box_opened || e2e_fail "no error box"
+  controls=$("$(system_python pyatspi)" "$E2E_HERE/control_places.py" | cut -f1)
+  xdotool key Return
+  wait_until 20 error_box_closed "$window" || e2e_fail "the box did not close"
+  echo "the box's controls: $(grep -v '^status bar' <<<"$controls" | tr '\n' ' ')"
+  ! grep -q "Details" <<<"$controls" || e2e_fail "it offers details"
+}
+check "without a manager, a box whose message fits whole offers no details" details_only_when_cut
+
 close_window "$window"
 check_clean_exit "$app" 20
 e2e_done

@@ -306,11 +306,13 @@ TEST_F(ErrorBoxTest, CtrlCCopiesTheWholeMessage) {
 }
 
 // Someone who moves by Tab, as a screen reader's user does, reaches the whole
-// message once the details are shown.
-TEST_F(ErrorBoxTest, TheDetailsAreReachedWithTab) {
-  const QString typed = QString(450, u'9');
+// message once the details are shown, and reads it by moving a caret: down a
+// line, and to its end.
+TEST_F(ErrorBoxTest, TheDetailsAreReachedWithTabAndReadWithACaret) {
+  const QString typed = QString(450, u'9') + " " + QString("word ").repeated(200) + "END";
   QString reached;
-  const ShownBox box = AcceptAndRead(typed, [&reached] {
+  int caretAfterDown = -1, caretAtEnd = -1;
+  const ShownBox box = AcceptAndRead(typed, [&] {
     auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(shown, nullptr);
     for (QAbstractButton* button : shown->buttons())
@@ -321,12 +323,18 @@ TEST_F(ErrorBoxTest, TheDetailsAreReachedWithTab) {
     for (int press = 0; press < 4 && !details->hasFocus(); ++press)
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     if (details->hasFocus()) reached = details->toPlainText();
+    QTest::keyClick(details, Qt::Key_Down);
+    caretAfterDown = details->textCursor().position();
+    QTest::keyClick(details, Qt::Key_End, Qt::ControlModifier);
+    caretAtEnd = details->textCursor().position();
     // Tab goes on from the details, as from any other control.
     QTest::keyClick(details, Qt::Key_Tab);
     EXPECT_FALSE(details->hasFocus());
   });
   ASSERT_TRUE(box.opened);
   EXPECT_EQ(reached, "'" + typed + kNotAnInteger);
+  EXPECT_GT(caretAfterDown, 0);
+  EXPECT_EQ(caretAtEnd, reached.size());
 }
 
 TEST_F(ErrorBoxTest, ShuffleFramesKeepComingBehindTheBox) {
