@@ -163,12 +163,18 @@ error_box() {
     [ $((wy - by)) -le 40 ] || e2e_fail "the box is not over the window"
   # Ctrl+C copies the message, on X11 as on Windows (pressed again while the
   # manager is still giving the box the focus).
+  # A click on its text gives the box the focus under any manager, where
+  # asking for it may be turned down while the manager is busy.
   copied() {
-    xdotool windowactivate --sync "$box" 2>/dev/null || true
+    local x y w h
+    read -r x y < <(window_origin "$box")
+    read -r w h < <(client_size "$box")
+    xdotool windowactivate "$box" 2>/dev/null || true
+    xdotool mousemove $((x + w / 4)) $((y + h / 4)) click 1
     xdotool key ctrl+c
     xclip -o -selection clipboard 2>/dev/null | grep -q "'abc' は整数ではありません\."
   }
-  wait_until 10 copied || e2e_fail "Ctrl+C did not copy the message"
+  wait_until 30 copied || e2e_fail "Ctrl+C did not copy the message"
   click_control "$window" "<<"
   xdotool key Return  # the box has the focus
   wait_until 20 error_box_closed "$window" || e2e_fail "the box did not close"

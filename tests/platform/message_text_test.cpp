@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 
+#include "nesting_balanced.h"
 #include "platform/MessageText.h"
 #include "platform/SysUtils.h"
 #include "platform/UnicodeText.h"
@@ -17,12 +19,6 @@ const QChar kLRI(0x2066), kRLI(0x2067), kFSI(0x2068), kPDI(0x2069);
 
 QFont BoxFont() {
   return QApplication::font("QMessageBox");
-}
-
-// Every opener is closed once, in order, and nothing closes what is not open.
-bool Balanced(const QString& text) {
-  const BidiNesting nesting = NestingOf(text);
-  return nesting.open.isEmpty() && nesting.strayIsolateClosers == 0;
 }
 
 TEST(NestingOf, FollowsWhichCloserEndsWhichOpener) {
@@ -47,7 +43,7 @@ TEST(NestingOf, FollowsWhichCloserEndsWhichOpener) {
     const BidiNesting nesting = NestingOf(row.text);
     EXPECT_EQ(nesting.open, row.open);
     EXPECT_EQ(nesting.strayIsolateClosers, row.stray);
-    EXPECT_TRUE(Balanced(nesting.open + ClosersOf(nesting.open)));
+    EXPECT_TRUE(NestingBalanced(nesting.open + ClosersOf(nesting.open)));
   }
 }
 
@@ -79,12 +75,12 @@ TEST(JoinAtEllipsis, BalancesEveryKindOfNestingAcrossTheCut) {
     const KnownNesting known{row.knownAt, NestingOf(QStringView(row.text).left(row.knownAt))};
     const QString joined = JoinAtEllipsis(row.text, row.headEnd, row.tailStart, known);
     EXPECT_EQ(joined, row.joined);
-    EXPECT_TRUE(Balanced(joined) || !Balanced(row.text));
+    EXPECT_TRUE(NestingBalanced(joined) || !NestingBalanced(row.text));
   }
 }
 
 // What the label shows is what the fitting rule measures: its height is the
-// one Qt's own text drawing gives the label.
+// height a word-wrapped label of the box's font asks for at that width.
 TEST(LayOutMessage, MeasuresAsTheLabelDraws) {
   const QFont font = BoxFont();
   const QFontMetrics metrics(font);
@@ -101,9 +97,15 @@ TEST(LayOutMessage, MeasuresAsTheLabelDraws) {
   for (const QString& text : texts) {
     SCOPED_TRACE(text.left(40).toStdString());
     const MessageLayout laid = LayOutMessage(text, font, 420);
-    const QRect drawn = metrics.boundingRect(QRect(0, 0, 420, 100000), Qt::TextWordWrap, text);
-    EXPECT_NEAR(laid.height, drawn.height(), 1);
+    QLabel label;
+    label.setFont(font);
+    label.setTextFormat(Qt::PlainText);
+    label.setWordWrap(true);
+    label.setText(text);
+    EXPECT_NEAR(laid.height, label.heightForWidth(420), 1);
+    // Each line at least one line of the font high.
     EXPECT_GE(laid.lines, 1);
+    EXPECT_GE(laid.height, laid.lines * metrics.height() - 1);
   }
   EXPECT_EQ(LayOutMessage(QString("1\n").repeated(11) + "2", font, 420).lines, 12);
   EXPECT_GT(LayOutMessage(QString(450, u'9'), font, 420).widest, 420);
@@ -181,7 +183,7 @@ TEST(FitMessage, TheCutKeepsTheSentenceWhateverTheScript) {
       EXPECT_TRUE(shown.endsWith(sentence)) << shown.right(40).toStdString();
       EXPECT_TRUE(shown.startsWith(message.left(3)));
       EXPECT_TRUE(shown.isValidUtf16());
-      EXPECT_TRUE(Balanced(shown));
+      EXPECT_TRUE(NestingBalanced(shown));
       EXPECT_LE(QFontMetrics(BoxFont()).horizontalAdvance(shown), width);
     }
   }
@@ -192,7 +194,7 @@ TEST(FitMessage, AnElidedOverrideTurnsBothPartsAround) {
   const QString message = "'" + BidiIsolated(typed) + "' は整数ではありません.";
   const QString shown = FitMessage(message, BoxFont(), {420, 12, 100000});
   ASSERT_TRUE(shown.contains(u'…'));
-  EXPECT_TRUE(Balanced(shown));
+  EXPECT_TRUE(NestingBalanced(shown));
   const qsizetype cut = shown.indexOf(u'…');
   EXPECT_TRUE(shown.left(cut).endsWith(QString(kPDF) + kPDI));
   EXPECT_TRUE(shown.mid(cut + 1).startsWith(QString(kFSI) + kRLO));

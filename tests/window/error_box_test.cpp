@@ -17,7 +17,9 @@
 #include <functional>
 
 #include "form_fixture.h"
+#include "ink.h"
 #include "modal_box.h"
+#include "nesting_balanced.h"
 #include "platform/MessageText.h"
 #include "platform/SysUtils.h"
 
@@ -96,8 +98,7 @@ struct Ends {
 };
 Ends InkEnds(const QImage& image) {
   const QRgb background = image.pixel(0, 0);
-  // Faint too: at small sizes a smoothed quote mark is light gray.
-  auto ink = [&](int x, int y) { return qGray(image.pixel(x, y)) < qGray(background) - 32; };
+  auto ink = [&](int x, int y) { return IsInk(image, x, y, background); };
   auto rowHasInk = [&](int y) {
     for (int x = 0; x < image.width(); ++x)
       if (ink(x, y)) return true;
@@ -141,13 +142,6 @@ QString WithLineFeeds(QString text) {
   for (QChar& c : text)
     if (c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029)) c = u'\n';
   return text;
-}
-
-// Embeddings, overrides and isolates in the text never close more than they
-// opened, and all close.
-bool NestingBalanced(const QString& text) {
-  const platform::BidiNesting nesting = platform::NestingOf(text);
-  return nesting.open.isEmpty() && nesting.strayIsolateClosers == 0;
 }
 
 TEST_F(ErrorBoxTest, HostileTextIsShownWholeOrInDetailsReadingLeftToRightWithinTheScreen) {

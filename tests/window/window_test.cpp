@@ -7,6 +7,7 @@
 #include <map>
 
 #include "form_fixture.h"
+#include "ink.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ TEST_F(WindowTest, TabReachesTheHiddenEditBoxesInTheNarrowLayout) {
 }
 
 bool Ink(const QImage& image, int x, int y) {
-  return qGray(image.pixel(x, y)) < qGray(image.pixel(image.width() - 1, image.height() - 1)) - 64;
+  return IsInk(image, x, y, image.pixel(image.width() - 1, image.height() - 1));
 }
 
 // How many pixel rows of the area hold ink.
