@@ -1,0 +1,91 @@
+// What an edit box keeps of a paste that runs past its limit, and what it
+// says of it.
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <optional>
+
+#include "form_fixture.h"
+
+namespace {
+
+using EditLimitTest = FormTest;
+
+// A paste cut at the limit is cut between whole characters by Unicode's
+// grapheme rules, reported once with how many characters the box now holds,
+// and taken back whole by one undo.
+TEST_F(EditLimitTest, APastePastTheLimitKeepsWholeCharactersAndSaysHowMany) {
+  const qsizetype limit = Form1->Edit1->maxLength();
+  ASSERT_EQ(limit, 32767);
+  const QString smile = QString::fromUcs4(U"\U0001F600");
+  // n ones, to bring a paste up to the limit.
+  auto ones = [](qsizetype count) { return QString(count, u'1'); };
+  struct Row {
+    const char* what;
+    QString before;
+    int selectionStart, selectionLength;
+    QString pasted, kept;
+    // The count of characters the report gives; none where nothing is cut.
+    std::optional<qsizetype> reported;
+    // Typed through an input method instead of pasted.
+    bool committed = false;
+  };
+  const Row rows[] = {
+      {"blanks past the limit", "", 0, 0, QString(40000, u' ') + "12", QString(limit, u' '), limit},
+      // Characters that take two units are kept whole, and counted as one.
+      {"emoji past the limit", "", 0, 0, smile.repeated(16384), smile.repeated(16383), 16383},
+      {"a family cut after a joiner", "", 0, 0,
+       ones(limit - 3) + QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"),
+       ones(limit - 3), limit - 3},
+      {"a flag cut after its first letter", "", 0, 0,
+       ones(limit - 2) + QString::fromUcs4(U"\U0001F1EF\U0001F1F5"), ones(limit - 2), limit - 2},
+      {"a waving hand without its skin tone", "", 0, 0,
+       ones(limit - 2) + QString::fromUcs4(U"\U0001F44B\U0001F3FD"), ones(limit - 2), limit - 2},
+      {"e with one of three marks", "", 0, 0,
+       ones(limit - 2) + QStringLiteral("e\u0301\u0302\u0303"), ones(limit - 2), limit - 2},
+      {"a syllable in jamo", "", 0, 0, ones(limit - 2) + QStringLiteral("\u1100\u1161\u11A8"),
+       ones(limit - 2), limit - 2},
+      {"CR LF", "", 0, 0, ones(limit - 1) + "\r\n", ones(limit - 1), limit - 1},
+      {"between two letters", "", 0, 0, ones(limit - 1) + "ab", ones(limit - 1) + "a", limit},
+      // Over a selection, measured with the selection gone: the limit falls
+      // between the flag's letters.
+      {"a flag over a selection", "abc", 1, 1,
+       ones(limit - 4) + QString::fromUcs4(U"\U0001F1EF\U0001F1F5"), "a" + ones(limit - 4) + "c",
+       limit - 2},
+      {"text that fits", "", 0, 0, "   12", "   12", std::nullopt},
+      {"emoji committed by an input method", "", 0, 0, smile.repeated(16384), smile.repeated(16383),
+       16383, true},
+      {"a flag committed over a selection", "abc", 1, 1,
+       ones(limit - 4) + QString::fromUcs4(U"\U0001F1EF\U0001F1F5"), "a" + ones(limit - 4) + "c",
+       limit - 2, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    errors.clear();
+    Form1->Edit1->setText(row.before);
+    Form1->Edit1->setFocus();
+    Form1->Edit1->setSelection(row.selectionStart, row.selectionLength);
+    if (row.committed) {
+      QInputMethodEvent commit;
+      commit.setCommitString(row.pasted);
+      QApplication::sendEvent(Form1->Edit1, &commit);
+    } else {
+      QApplication::clipboard()->setText(row.pasted);
+      Form1->Edit1->paste();
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(Form1->Edit1->text() == row.kept)
+        << "kept " << Form1->Edit1->text().size() << " units, not " << row.kept.size();
+    if (row.reported) {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_TRUE(errors[0].contains(QStringLiteral("%1 文字").arg(*row.reported)))
+          << errors[0].toStdString();
+    } else {
+      EXPECT_TRUE(errors.empty());
+    }
+    QTest::keyClick(Form1->Edit1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form1->Edit1->text(), row.before);
+  }
+}
+
+}  // namespace
