@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -80,9 +81,13 @@ TStatusBar::TStatusBar(QWidget* parent, int height, const std::vector<int>& pane
     : QWidget(parent) {
   InstallAccessibility();
   // Setting every field marks the font as chosen here, so the window's own
-  // font does not reach the bar.
+  // font does not reach the bar. Its Japanese is drawn in the window's face,
+  // not in whichever Japanese face the system would fall back to: one face
+  // for the window's Japanese, loaded once.
   QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  systemFont.setFamily(systemFont.family());
+  // (The system's family may be a generic name the database resolves only
+  // alone, so its real face is named.)
+  systemFont.setFamilies({QFontInfo(systemFont).family(), kDefaultFontName});
   systemFont.setPointSizeF(systemFont.pointSizeF());
   setFont(systemFont);
 

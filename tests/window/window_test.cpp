@@ -1,8 +1,11 @@
 #include <QAccessible>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QHelpEvent>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTextLayout>
 #include <QToolTip>
 #include <map>
 
@@ -311,6 +314,27 @@ TEST_F(WindowTest, WindowFontIsJapaneseAndTheStatusBarKeepsTheSystemFont) {
   EXPECT_EQ(windowFont.family(), "IPAPGothic");
   EXPECT_NE(QFontInfo(Form1->StatusBar1->Panel(0)->font()).family(), "IPAPGothic");
   EXPECT_FALSE(Form1->windowIcon().isNull());
+  // The status bar's Japanese is drawn in the labels' face: one Japanese
+  // face in the window.
+  auto facesOf = [](const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns()) faces << run.rawFont().familyName().toLower();
+    return faces;
+  };
+  const QStringList labelFaces = facesOf(Form1->Label1->text(), Form1->Label1->font());
+  ASSERT_EQ(labelFaces.size(), 1);
+  const QString credit = Form1->StatusBar1->Panel(1)->text();
+  QString japanese;
+  for (const QChar c : credit)
+    if (c.script() == QChar::Script_Hiragana || c.script() == QChar::Script_Katakana ||
+        c.script() == QChar::Script_Han)
+      japanese += c;
+  ASSERT_FALSE(japanese.isEmpty()) << credit.toStdString();
+  EXPECT_EQ(facesOf(japanese, Form1->StatusBar1->Panel(1)->font()), labelFaces);
 }
 
 TEST_F(WindowTest, ScreenReadersGetAUsefulNameForEveryControl) {
