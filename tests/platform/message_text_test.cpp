@@ -130,7 +130,8 @@ TEST(FitMessage, KeepsWhatFitsAndCutsTheRestToOneLine) {
       {"one line", "'abc' は整数ではありません.", tall, true},
       {"12 lines", QString("1\n").repeated(11) + "2", tall, true},
       {"13 lines", QString("1\n").repeated(12) + "2", tall, false},
-      {"CR LF breaks", QString("a\r\n").repeated(12) + "b", tall, false},
+      {"12 lines by CR LF", QString("a\r\n").repeated(11) + "b", tall, true},
+      {"13 lines by CR LF", QString("a\r\n").repeated(12) + "b", tall, false},
       {"a run too wide to wrap", QString(450, u'9'), tall, false},
       {"longer than any shown whole", QString("ab ").repeated(700), tall, false},
       // Wrapped lines count as laid out, whatever the hard breaks say.
@@ -172,6 +173,7 @@ TEST(FitMessage, TheCutKeepsTheSentenceWhateverTheScript) {
       {"wide letters, narrow digits", QString(200, u'W') + QString(400, u'1')},
       {"narrow digits, wide letters", QString(400, u'1') + QString(200, u'W')},
       {"emoji", smile.repeated(400)},
+      {"accented letters", QStringLiteral("e\u0301").repeated(600)},
       {"Arabic words", QStringLiteral("مرحبا ").repeated(400)},
   };
   for (const int width : {420, 300}) {
@@ -185,6 +187,10 @@ TEST(FitMessage, TheCutKeepsTheSentenceWhateverTheScript) {
       EXPECT_TRUE(shown.isValidUtf16());
       EXPECT_TRUE(NestingBalanced(shown));
       EXPECT_LE(QFontMetrics(BoxFont()).horizontalAdvance(shown), width);
+      // Cut between whole characters: no mark is parted from its letter.
+      QString tail = shown.mid(shown.indexOf(u'…') + 1);
+      tail.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+      EXPECT_NE(tail.front().category(), QChar::Mark_NonSpacing);
     }
   }
 }
