@@ -137,7 +137,7 @@ TEST_F(WindowTest, ToggleWhileHeldTakesItsWidthWhereTheWindowStood) {
     for (const int toggled : {360, 207}) {
       SCOPED_TRACE(testing::Message() << "state " << held << ", to " << toggled);
       Form1->setWindowState(held);
-      ASSERT_TRUE(QTest::qWaitFor([] { return Form1->width() > 360; }));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Form1->windowState() & held; }));
       Click(Form1->Button2);
       EXPECT_EQ(Form1->Button2->text(), toggled == 360 ? "<<" : ">>");
       EXPECT_EQ(Form1->Width(), toggled);
