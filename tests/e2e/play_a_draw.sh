@@ -57,16 +57,22 @@ list_shows_the_number() {
 }
 check ">> shows the list with the drawn number" list_shows_the_number
 
-# With no manager to place it, the box for a message that wraps to many
-# tall lines (Tibetan) stands within the small screen, its OK in sight.
-tall_box_within_screen() {
-  local box x y w h
-  printf 'བསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསཀཀཀ %.0s' $(seq 22) | xclip -selection clipboard -i
+# tibetan_box WORDS: pastes that many Tibetan words into the first setting,
+# presses Accept and waits for the error box; sets box.
+tibetan_box() {
+  printf 'བསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསཀཀཀ %.0s' $(seq "$1") | xclip -selection clipboard -i
   click_control "$window" 使用する数字
   xdotool key ctrl+a ctrl+v
   click_control "$window" Accept
   box_opened() { box=$(error_box_of "$window"); }
   wait_until 20 box_opened || e2e_fail "no error box"
+}
+
+# With no manager to place it, the box for a message that wraps to many
+# tall lines (Tibetan) stands within the small screen, its OK in sight.
+tall_box_within_screen() {
+  local box x y w h
+  tibetan_box 22
   read -r x y < <(window_origin "$box")
   read -r w h < <(client_size "$box")
   echo "the box: $w x $h at $x,$y on a 640 x 480 screen"
@@ -82,12 +88,7 @@ check "without a manager, the box for 22 wrapped lines of Tibetan stands within 
 # its real size offers no details: there is nothing more to show.
 details_only_when_cut() {
   local box controls
-  printf 'བསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསབསྒྲུབསཀཀཀ %.0s' $(seq 10) | xclip -selection clipboard -i
-  click_control "$window" 使用する数字
-  xdotool key ctrl+a ctrl+v
-  click_control "$window" Accept
-  box_opened() { box=$(error_box_of "$window"); }
-  wait_until 20 box_opened || e2e_fail "no error box"
+  tibetan_box 10
   controls=$("$(system_python pyatspi)" "$E2E_HERE/control_places.py" | cut -f1)
   xdotool key Return
   wait_until 20 error_box_closed "$window" || e2e_fail "the box did not close"
