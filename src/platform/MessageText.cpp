@@ -20,7 +20,23 @@ QString AsLaidOut(QString text) {
   return text;
 }
 
-QString ElideMiddle(const QString& text, const QFontMetrics& metrics, int width) {
+// A line's width as LayOutMessage measures it, so that a line cut to fit is
+// laid out in one: whole pixels rounded down would let it overrun by one.
+int LineWidth(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  QTextOption option(Qt::AlignLeft);
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(kTallestLayout);
+  const qreal width = line.naturalTextWidth();
+  layout.endLayout();
+  return qCeil(width);
+}
+
+QString ElideMiddle(const QString& text, const QFont& font, int width) {
   const std::vector<qsizetype> bounds = CharacterBoundaries(text);
   const qsizetype characters = static_cast<qsizetype>(bounds.size()) - 1;
   // A line never holds a thousand characters at each end, so the nesting up
@@ -49,12 +65,12 @@ QString ElideMiddle(const QString& text, const QFontMetrics& metrics, int width)
   // fits it again at the width it then takes). The tail is first measured
   // alone: the nesting opened again before it grows as it shrinks.
   qsizetype tail = largest([&](qsizetype count) {
-    return metrics.horizontalAdvance(text.mid(bounds[characters - count])) <= width / 2;
+    return LineWidth(text.mid(bounds[characters - count]), font) <= width / 2;
   });
   const qsizetype head = largest(
-      [&](qsizetype count) { return metrics.horizontalAdvance(keeping(count, tail)) <= width; });
+      [&](qsizetype count) { return LineWidth(keeping(count, tail), font) <= width; });
   tail = std::max(tail, largest([&](qsizetype count) {
-                    return metrics.horizontalAdvance(keeping(head, count)) <= width;
+                    return LineWidth(keeping(head, count), font) <= width;
                   }));
   return keeping(head, tail);
 }
@@ -104,7 +120,7 @@ QString FitMessage(const QString& message, const QFont& font, const MessageRoom&
   line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
   for (QChar& c : line)
     if (IsLineBreak(c)) c = u' ';
-  return ElideMiddle(line, QFontMetrics(font), room.width);
+  return ElideMiddle(line, font, room.width);
 }
 
 }  // namespace platform

@@ -172,7 +172,8 @@ TEST(FitMessage, TheCutKeepsTheSentenceWhateverTheScript) {
       {"Devanagari", QStringLiteral("क्ष्म्य").repeated(300) + QStringLiteral("कक")},
       {"wide letters, narrow digits", QString(200, u'W') + QString(400, u'1')},
       {"narrow digits, wide letters", QString(400, u'1') + QString(200, u'W')},
-      {"emoji", smile.repeated(400)},
+      // Lines may break between emoji: too many to be shown whole in any face.
+      {"emoji", smile.repeated(kLongestMessage)},
       {"accented letters", QStringLiteral("e\u0301").repeated(600)},
       {"Arabic words", QStringLiteral("مرحبا ").repeated(400)},
   };
@@ -186,7 +187,9 @@ TEST(FitMessage, TheCutKeepsTheSentenceWhateverTheScript) {
       EXPECT_TRUE(shown.startsWith(message.left(3)));
       EXPECT_TRUE(shown.isValidUtf16());
       EXPECT_TRUE(NestingBalanced(shown));
-      EXPECT_LE(QFontMetrics(BoxFont()).horizontalAdvance(shown), width);
+      const MessageLayout laid = LayOutMessage(shown, BoxFont(), width);
+      EXPECT_EQ(laid.lines, 1);
+      EXPECT_LE(laid.widest, width);
       // Cut between whole characters: no mark is parted from its letter.
       QString tail = shown.mid(shown.indexOf(u'…') + 1);
       tail.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
