@@ -20,8 +20,6 @@
 #include "ink.h"
 #include "modal_box.h"
 #include "nesting_balanced.h"
-#include "platform/MessageText.h"
-#include "platform/SysUtils.h"
 
 namespace {
 
@@ -157,9 +155,18 @@ TEST_F(ErrorBoxTest, HostileTextIsShownWholeOrInDetailsReadingLeftToRightWithinT
   struct Row {
     const char* what;
     QString typed;
+    // The quote as the box shows it, where that is not the text as typed.
+    QString quoted = {};
     // Stacks deep below the baseline put a full stop mid-line, which the
     // ink check below cannot tell from a quote.
     bool deepScript = false;
+  };
+  // Text that could turn its neighbours around is set apart in a first-strong
+  // isolate: each stray closer gets a left-to-right opener of its own, and
+  // every isolate left open is closed before the box's own.
+  auto isolated = [](const QString& text, int strayClosers = 0, int leftOpen = 0) {
+    return QChar(0x2068) + QString(strayClosers, QChar(0x2066)) + text +
+           QString(leftOpen + 1, QChar(0x2069));
   };
   const Row rows[] = {
       // Markup is text: shown as typed, nothing loaded or followed.
@@ -172,17 +179,22 @@ TEST_F(ErrorBoxTest, HostileTextIsShownWholeOrInDetailsReadingLeftToRightWithinT
       {"rule", "12\n<hr>"},
       {"nested tables", QString("<table><tr><td>").repeated(16) + "x"},
       // Each class of text the isolate holds in.
-      {"Hebrew", QStringLiteral("שלום")},
-      {"Arabic", QStringLiteral("مرحبا")},
-      {"Arabic-Indic digits", QStringLiteral("١٢٣")},
-      {"left to right first", QStringLiteral("abc مرحبا")},
-      {"override", QStringLiteral("12\u202E34")},
-      {"embedding", QStringLiteral("\u202Bשלום\u202C")},
-      {"stray closer", QStringLiteral("\u2069\u202Eabc")},
-      {"unclosed isolate", QStringLiteral("\u2067abc")},
-      {"left-to-right embedding and override", QStringLiteral("\u202Aשל\u202Dום\u202C")},
-      {"left-to-right and first-strong isolates", QStringLiteral("\u2066שלום\u2069\u2068abc")},
-      {"Hebrew on two lines", QStringLiteral("שלום\nעולם")},
+      {"Hebrew", QStringLiteral("שלום"), isolated(QStringLiteral("שלום"))},
+      {"Arabic", QStringLiteral("مرحبا"), isolated(QStringLiteral("مرحبا"))},
+      {"Arabic-Indic digits", QStringLiteral("١٢٣"), isolated(QStringLiteral("١٢٣"))},
+      {"left to right first", QStringLiteral("abc مرحبا"), isolated(QStringLiteral("abc مرحبا"))},
+      {"override", QStringLiteral("12\u202E34"), isolated(QStringLiteral("12\u202E34"))},
+      {"embedding", QStringLiteral("\u202Bשלום\u202C"),
+       isolated(QStringLiteral("\u202Bשלום\u202C"))},
+      {"stray closer", QStringLiteral("\u2069\u202Eabc"),
+       isolated(QStringLiteral("\u2069\u202Eabc"), 1)},
+      {"unclosed isolate", QStringLiteral("\u2067abc"),
+       isolated(QStringLiteral("\u2067abc"), 0, 1)},
+      {"left-to-right embedding and override", QStringLiteral("\u202Aשל\u202Dום\u202C"),
+       isolated(QStringLiteral("\u202Aשל\u202Dום\u202C"))},
+      {"left-to-right and first-strong isolates", QStringLiteral("\u2066שלום\u2069\u2068abc"),
+       isolated(QStringLiteral("\u2066שלום\u2069\u2068abc"), 0, 1)},
+      {"Hebrew on two lines", QStringLiteral("שלום\nעולם"), isolated(QStringLiteral("שלום\nעולם"))},
       // Line breaks of every kind the label honours.
       {"12 lines", QString("1\n").repeated(11) + "2"},
       {"13 lines", QString("1\n").repeated(12) + "2"},
@@ -197,31 +209,36 @@ TEST_F(ErrorBoxTest, HostileTextIsShownWholeOrInDetailsReadingLeftToRightWithinT
       {"300 Ws", QString(300, u'W')},
       {"words", QString("lorem ipsum dolor sit amet ").repeated(1200)},
       {"an unbroken number", QString(5000, u'9') + "end"},
-      {"1500 isolates", QString(1500, QChar(0x2067)) + "abc"},
+      {"1500 isolates", QString(1500, QChar(0x2067)) + "abc",
+       isolated(QString(1500, QChar(0x2067)) + "abc", 0, 1500)},
       {"emoji", smile.repeated(1500) + "end"},
       {"combining accents", QStringLiteral("e\u0301").repeated(1500) + "end"},
       {"an override cut in the middle",
-       QStringLiteral("\u202E") + QString("abcdefgh ").repeated(300)},
+       QStringLiteral("\u202E") + QString("abcdefgh ").repeated(300),
+       isolated(QStringLiteral("\u202E") + QString("abcdefgh ").repeated(300))},
       // Scripts taller than Latin, wrapped: measured as laid out.
       {"Tibetan words",
        QStringList(22, QStringLiteral("བསྒྲུབས").repeated(6) + QStringLiteral("ཀཀཀ")).join(u' '),
+       {},
        true},
       {"words a line each", QStringList(21, QString(48, u'x')).join(u' ')},
-      // Characters that draw nothing are shown by a sign.
-      {"zero-width space", QStringLiteral("12\u200b34")},
-      {"NUL", QString("12") + QChar(0) + "34"},
-      {"soft hyphen", QStringLiteral("12\u00ad34")},
-      {"left-to-right mark", QStringLiteral("12\u200e34")},
-      {"word joiner", QStringLiteral("1234\u2060")},
-      {"Mongolian vowel separator", QStringLiteral("12\u180e34")},
+      // Characters that draw nothing are shown by a sign: a control by its
+      // picture, any other by its code point.
+      {"zero-width space", QStringLiteral("12\u200b34"), "12<U+200B>34"},
+      {"NUL", QString("12") + QChar(0) + "34", QStringLiteral("12\u240034")},
+      {"soft hyphen", QStringLiteral("12\u00ad34"), "12<U+00AD>34"},
+      {"left-to-right mark", QStringLiteral("12\u200e34"), "12<U+200E>34"},
+      {"word joiner", QStringLiteral("1234\u2060"), "1234<U+2060>"},
+      {"Mongolian vowel separator", QStringLiteral("12\u180e34"), "12<U+180E>34"},
+      {"zero-width joiner between Latin letters", QStringLiteral("a\u200db"), "a<U+200D>b"},
+      {"zero-width joiner in an emoji", QString::fromUcs4(U"\U0001F469\u200D\U0001F4BB")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const ShownBox box = AcceptAndRead(row.typed);
     ASSERT_TRUE(box.opened);
-    const QString typed = Form1->Edit1->text();
     const QString message =
-        platform::WithVisibleSigns("'" + platform::BidiIsolated(typed) + kNotAnInteger);
+        "'" + (row.quoted.isEmpty() ? Form1->Edit1->text() : row.quoted) + kNotAnInteger;
     EXPECT_EQ(box.title, "Pellamo");
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.format, Qt::PlainText);
