@@ -38,35 +38,37 @@ fuzz() {
   ctest --test-dir build-fuzz --output-on-failure --timeout 900
 }
 
-windows() {
-  local output zip msi qt first again file
+# The Windows stages share what the first one built.
+windows_zip="" windows_msi="" windows_qt="" windows_build=""
+windows_build() {
+  local output
   output=$(bash tools/build-windows.sh)
-  zip=$(sed -n 's/^zip: //p' <<<"$output")
-  msi=$(sed -n 's/^msi: //p' <<<"$output")
-  qt=$(sed -n 's/^qt: //p' <<<"$output")
-  first=$(dirname "$zip")
-  # The same commit built again in another folder (reusing the cross-built
-  # Qt) gives the same bytes.
+  windows_zip=$(sed -n 's/^zip: //p' <<<"$output")
+  windows_msi=$(sed -n 's/^msi: //p' <<<"$output")
+  windows_qt=$(sed -n 's/^qt: //p' <<<"$output")
+  windows_build=$(dirname "$windows_zip")
+}
+
+# The same commit built again in another folder (reusing the cross-built Qt)
+# gives the same bytes.
+windows_reproducible() {
+  local again file
   again=$(mktemp -d)
-  PELLAMO_WINDOWS_BUILD="$again" QT_MINGW_PREFIX="$qt" bash tools/build-windows.sh >/dev/null
-  for file in cmake/pellamo.exe "$(basename "$zip")" "$(basename "$msi")"; do
-    if ! cmp -s "$first/$file" "$again/$file"; then
+  PELLAMO_WINDOWS_BUILD="$again" QT_MINGW_PREFIX="$windows_qt" bash tools/build-windows.sh >/dev/null
+  for file in cmake/pellamo.exe "$(basename "$windows_zip")" "$(basename "$windows_msi")"; do
+    if ! cmp -s "$windows_build/$file" "$again/$file"; then
       echo "FAIL: two builds differ in $file"
-      sha256sum "$first/$file" "$again/$file"
+      sha256sum "$windows_build/$file" "$again/$file"
       return 1
     fi
-    echo "reproducible: $(sha256sum "$first/$file" | cut -d' ' -f1)  $file"
+    echo "reproducible: $(sha256sum "$windows_build/$file" | cut -d' ' -f1)  $file"
   done
   rm -rf "$again"
-  "$(bash tools/python-with.sh pefile)" tests/windows/check_exe.py "$first/cmake/pellamo.exe" \
-    "$(bash tools/project-info.sh version)"
-  # The native program of the normal build tells where the window's controls
-  # stand.
-  bash tests/windows/wine_test.sh "$zip" build/pellamo
-  bash tests/windows/msi_test.sh "$msi" "$zip" build/pellamo
-  # The unit and window tests, built with the same compilers and Qt, on
-  # Windows' own platform plugin.
-  bash tests/windows/unit_tests.sh "$qt" "$first/tests"
+}
+
+windows_resources() {
+  "$(bash tools/python-with.sh pefile)" tests/windows/check_exe.py \
+    "$windows_build/cmake/pellamo.exe" "$(bash tools/project-info.sh version)"
 }
 
 stage "packages" bash tools/install-deps.sh --tests
@@ -79,4 +81,15 @@ stage "sanitizer build and tests" run_suite build-sanitize -DCMAKE_BUILD_TYPE=De
   -DPELLAMO_SANITIZE=ON -DPELLAMO_BENCH=OFF
 stage "fuzzing StrToInt" fuzz
 stage "Debian package" bash tests/package/check_package.sh
-stage "Windows build, twice, and under Wine" windows
+stage "Windows build" windows_build
+stage "Windows build again, the same bytes" windows_reproducible
+stage "Windows program's resources" windows_resources
+# The native program of the normal build tells where the window's controls
+# stand.
+stage "Windows zip under Wine" bash tests/windows/wine_test.sh "$windows_zip" build/pellamo
+stage "Windows installer under Wine" bash tests/windows/msi_test.sh "$windows_msi" "$windows_zip" \
+  build/pellamo
+# The unit and window tests, built with the same compilers and Qt, on
+# Windows' own platform plugin.
+stage "Windows tests under Wine" bash tests/windows/unit_tests.sh "$windows_qt" \
+  "$windows_build/tests"
