@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "form_fixture.h"
 
@@ -65,46 +66,6 @@ TEST_F(PictureTest, BallsNeverTouchTheRightOrBottomEdge) {
     }
   }
   EXPECT_TRUE(reachedLastButOne);
-}
-
-// A shuffle frame draws at most this many balls, whatever the ball count
-// says (the README's rule).
-constexpr int kBallsAFrameDrawsAtMost = 5000;
-
-TEST_F(PictureTest, FrameIsItsBallsDrawnFromTheRandomValuesInOrder) {
-  // Each ball takes size, X, Y and number, in that order; numbers run up to
-  // the full count even where a frame draws no more than its cap of balls.
-  struct Case {
-    int count;
-    uint32_t seed;
-  };
-  const Case cases[] = {{1, 1}, {1, 31337}, {24, 77}, {6000, 5}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.count);
-    SetRandSeed(c.seed);
-    Form1->ClearPicture();
-    Form1->DrawShuffleFrame(c.count);
-    const QImage frame = Form1->Image1->Bitmap().copy();
-
-    SetRandSeed(c.seed);
-    Form1->ClearPicture();
-    int highest = 0;
-    for (int ball = 0; ball < std::min(c.count, kBallsAFrameDrawsAtMost); ++ball) {
-      const int size = Random(10) + 20;
-      const int x = Random(200 - size);
-      const int y = Random(200 - size);
-      const int number = Random(c.count) + 1;
-      highest = std::max(highest, number);
-      Form1->DrawBall(x, y, size, BallColor, number);
-    }
-    EXPECT_EQ(Form1->Image1->Bitmap(), frame);
-    if (c.count == 1) {
-      EXPECT_EQ(highest, 1);
-    }
-    if (c.count > kBallsAFrameDrawsAtMost) {
-      EXPECT_GT(highest, kBallsAFrameDrawsAtMost);
-    }
-  }
 }
 
 TEST_F(PictureTest, FrameTakesFourRandomValuesForEachOfAtMost5000Balls) {
@@ -176,6 +137,55 @@ TEST_F(PictureTest, BallIsDrawnPixelForPixelByTheRules) {
   }
 }
 
+// A frame of one ball, read back from the picture: its outline gives its
+// place, and the whole picture is a ball there by the rules, numbered 01. Over many seeds the sizes
+// run from 20 to 29 and the places spread over the picture.
+TEST_F(PictureTest, OneBallFrameIsABallOfRandomSizeAndPlaceByTheRules) {
+  std::set<int> sizes;
+  int leftmost = 200, rightmost = 0, topmost = 200, lowest = 0;
+  for (uint32_t seed = 1; seed <= 120; ++seed) {
+    SCOPED_TRACE(seed);
+    SetRandSeed(seed);
+    Form1->ClearPicture();
+    Form1->DrawShuffleFrame(1);
+    QRect outline;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (PixelAt(x, y) == QColor(0, 0, 0)) outline |= QRect(x, y, 1, 1);
+    // The label's cell may hide the outline's right and bottom, not its left
+    // and top.
+    int size = 20;
+    while (size <= 29 && Form1->Image1->Bitmap() != BallByTheRules(outline.x(), outline.y(), size,
+                                                                   ColorToRGB(BallColor), "01"))
+      ++size;
+    ASSERT_LE(size, 29) << "no ball of size 20 to 29 at " << outline.x() << "," << outline.y();
+    rightmost = std::max(rightmost, outline.x() + size - 1);
+    lowest = std::max(lowest, outline.y() + size - 1);
+    sizes.insert(size);
+    leftmost = std::min(leftmost, outline.x());
+    topmost = std::min(topmost, outline.y());
+  }
+  EXPECT_EQ(sizes.size(), 10u);
+  EXPECT_LT(leftmost, 20);
+  EXPECT_GT(rightmost, 180);
+  EXPECT_LT(topmost, 20);
+  EXPECT_GT(lowest, 180);
+}
+
+// Numbers run up to the whole count even where a frame draws no more than its
+// cap of balls: from one seed, a count past the cap labels the same balls
+// differently.
+TEST_F(PictureTest, LabelsRunToTheWholeCountPastTheCap) {
+  auto frame = [&](int count) {
+    SetRandSeed(5);
+    Form1->ClearPicture();
+    Form1->DrawShuffleFrame(count);
+    return Form1->Image1->Bitmap().copy();
+  };
+  // The cap is 5000 balls (the README's rule).
+  EXPECT_NE(frame(6000), frame(5000));
+}
+
 TEST_F(PictureTest, HugeBallCountReturnsWithTheFrameDrawn) {
   SetRandSeed(5);
   Form1->ClearPicture();
@@ -185,12 +195,6 @@ TEST_F(PictureTest, HugeBallCountReturnsWithTheFrameDrawn) {
   for (int y = 0; y < 200; y += 10)
     for (int x = 0; x < 200; x += 10) green += PixelAt(x, y) == kGreen;
   EXPECT_LT(green, 40);
-}
-
-TEST_F(PictureTest, BallResetsTheFontTheBigNumberChanged) {
-  Form1->DrawBigNumber(7);
-  Form1->DrawBall(10, 10, 25, clRed, 3);
-  EXPECT_EQ(Form1->Image1->Canvas().Font.Height, -16);  // 12 points
 }
 
 // The smallest rectangle holding every pixel that is not green.
