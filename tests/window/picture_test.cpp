@@ -138,8 +138,9 @@ TEST_F(PictureTest, BallIsDrawnPixelForPixelByTheRules) {
 }
 
 // A frame of one ball, read back from the picture: its outline gives its
-// place, and the whole picture is a ball there by the rules, numbered 01. Over many seeds the sizes
-// run from 20 to 29 and the places spread over the picture.
+// place, and the whole picture is a ball there by the rules, numbered 01.
+// Over many seeds the sizes run from 20 to 29 and the places spread over the
+// picture.
 TEST_F(PictureTest, OneBallFrameIsABallOfRandomSizeAndPlaceByTheRules) {
   std::set<int> sizes;
   int leftmost = 200, rightmost = 0, topmost = 200, lowest = 0;
