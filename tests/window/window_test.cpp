@@ -104,19 +104,24 @@ void ExpectFixedSize() {
 
 TEST_F(WindowTest, ToggleWidensAndNarrows) {
   ExpectFixedSize();
-  Click(Form1->Button2);
-  ExpectFixedSize();
-  EXPECT_EQ(Form1->Width(), 360);
-  EXPECT_EQ(Form1->Button2->text(), "<<");
-  EXPECT_EQ(Form1->StatusBar1->width(), Form1->width());
-  EXPECT_GE(Form1->width(), 352);
-  Click(Form1->Button2);
-  ExpectFixedSize();
-  EXPECT_EQ(Form1->Width(), 207);
-  EXPECT_EQ(Form1->Button2->text(), ">>");
-  EXPECT_EQ(Form1->StatusBar1->width(), Form1->width());
-  EXPECT_GE(Form1->width(), 200);
-  EXPECT_LE(Form1->width(), 207);
+  // Each press in turn: the outer width it gives, the caption it leaves, and
+  // the least client width that still shows every control of that width.
+  struct Press {
+    int width;
+    const char* caption;
+    int leastClientWidth;
+  };
+  const Press presses[] = {{360, "<<", 352}, {207, ">>", 200}};
+  for (const Press& press : presses) {
+    SCOPED_TRACE(press.caption);
+    Click(Form1->Button2);
+    ExpectFixedSize();
+    EXPECT_EQ(Form1->Width(), press.width);
+    EXPECT_EQ(Form1->Button2->text(), press.caption);
+    EXPECT_EQ(Form1->StatusBar1->width(), Form1->width());
+    EXPECT_GE(Form1->width(), press.leastClientWidth);
+    EXPECT_LE(Form1->width(), press.width);
+  }
 }
 
 TEST_F(WindowTest, ToggleWidensFromAnyOtherWidth) {
