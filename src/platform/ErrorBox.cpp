@@ -71,11 +71,8 @@ class ErrorBox : public QMessageBox {
     const QRect screen = this->screen()->availableGeometry();
     const QSize frame = FrameSize();
     const int room = screen.width() - frame.width();
-    bool resized = false;
-    if (width() > room && layout() && layout()->hasHeightForWidth()) {
+    if (width() > room && layout() && layout()->hasHeightForWidth())
       setFixedSize(room, layout()->totalHeightForWidth(room));
-      resized = true;
-    }
     auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (label && layout()) {
       const int chrome = height() - label->height();
@@ -87,18 +84,9 @@ class ErrorBox : public QMessageBox {
         layout()->activate();
         setFixedSize(width(), layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
                                                             : sizeHint().height());
-        resized = true;
       }
     }
-    // Qt placed the box for the size it had; a new size is placed again,
-    // over the window and within the screen.
-    if (!resized) return;
-    QPoint centre = parentWidget() ? parentWidget()->frameGeometry().center() : screen.center();
-    QRect placed(QPoint(), size() + frame);
-    placed.moveCenter(centre);
-    placed.moveLeft(std::clamp(placed.left(), screen.left(), screen.right() + 1 - placed.width()));
-    placed.moveTop(std::clamp(placed.top(), screen.top(), screen.bottom() + 1 - placed.height()));
-    move(placed.topLeft());
+    PlaceOverOwner(screen, frame);
   }
 
   // Qt copies a message box's text with Ctrl+C on Windows only; here it
@@ -112,6 +100,25 @@ class ErrorBox : public QMessageBox {
   }
 
  private:
+  // Frame over frame, centred over the window (Qt's own placing differs by
+  // platform: under Windows it leaves the box up and to the left), and then
+  // moved within the screen, top left first where it is larger. Until the
+  // box is framed, its frame is taken to be like its window's; `frame`, the
+  // most it may be, keeps it on the screen.
+  void PlaceOverOwner(const QRect& screen, const QSize& frame) {
+    const QWidget* owner = parentWidget();
+    QSize likely = frameGeometry().size() - size();
+    if (likely.isNull() && owner) likely = owner->frameGeometry().size() - owner->size();
+    QRect placed(QPoint(), size() + likely);
+    placed.moveCenter(owner ? owner->frameGeometry().center() : screen.center());
+    const QSize most = size() + frame;
+    placed.moveLeft(
+        std::max(screen.left(), std::min(placed.left(), screen.right() + 1 - most.width())));
+    placed.moveTop(
+        std::max(screen.top(), std::min(placed.top(), screen.bottom() + 1 - most.height())));
+    move(placed.topLeft());
+  }
+
   // The window manager's frame, or before it has framed the box, a
   // generous guess at one.
   QSize FrameSize() const {

@@ -18,23 +18,25 @@ open() {
   start_program "$work/app-$1.log" "$program" QT_SCALE_FACTOR="$1"
   app=$APP_PID window=$WINDOW
 }
-# frame_rect: "LEFT TOP RIGHT BOTTOM" of the framed window on the screen.
+# frame_rect [WINDOW]: "LEFT TOP RIGHT BOTTOM" of the framed window (by
+# default the program's) on the screen.
 frame_rect() {
-  local x y w h fl fr ft fb
-  read -r x y < <(window_origin "$window")
-  read -r w h < <(client_size "$window")
-  read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  local id=${1:-$window} x y w h fl fr ft fb
+  read -r x y < <(window_origin "$id")
+  read -r w h < <(client_size "$id")
+  read -r fl fr ft fb < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   echo $((x - fl)) $((y - ft)) $((x + w + fr)) $((y + h + fb))
 }
 lies_within_screen() {
   local left top right bottom
-  read -r left top right bottom < <(frame_rect)
+  read -r left top right bottom < <(frame_rect "$@")
   [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le 1024 ] && [ "$bottom" -le 768 ]
 }
+# within_screen [WINDOW]
 within_screen() {
-  wait_until 10 lies_within_screen || e2e_fail "it runs off the screen: $(frame_rect)"
+  wait_until 10 lies_within_screen "$@" || e2e_fail "it runs off the screen: $(frame_rect "$@")"
   local left top right bottom
-  read -r left top right bottom < <(frame_rect)
+  read -r left top right bottom < <(frame_rect "$@")
   echo "frame from $left,$top to $right,$bottom"
 }
 
@@ -63,6 +65,19 @@ widened_within_screen() {
   [ $((left + x + width)) -le 1024 ] || e2e_fail "Accept is cut"
 }
 check "at scale 2 the widened window lies within the screen, Accept in sight" widened_within_screen
+# A long text's box, at scale 2 on this small screen, stays on it whole.
+wide_box_within_screen() {
+  local box
+  click_control "$window" 使用する数字
+  xdotool key ctrl+a type "$(printf 'W%.0s' {1..150})"
+  click_control "$window" Accept
+  box_opened() { box=$(error_box_of "$window"); }
+  wait_until 20 box_opened || e2e_fail "no error box"
+  within_screen "$box"
+  xdotool key Return
+  wait_until 20 error_box_closed "$window" || e2e_fail "the box stayed open"
+}
+check "at scale 2 the error box for a long text lies within the screen" wide_box_within_screen
 close_window "$window"
 check_clean_exit "$app" 20
 e2e_done

@@ -157,8 +157,8 @@ error_box() {
   read -r bx by < <(centre "$box")
   read -r wx wy < <(centre "$window")
   echo "error box centre $bx,$by; window centre $wx,$wy"
-  # Qt centres the box's frame on the window's client area, so it stands
-  # higher by about half a title bar.
+  # The box centres its frame on the window's; a manager that places it
+  # itself by the window's client area puts it higher by half a title bar.
   [ $((bx - wx)) -ge -10 ] && [ $((bx - wx)) -le 10 ] && [ $((wy - by)) -ge -10 ] &&
     [ $((wy - by)) -le 40 ] || e2e_fail "the box is not over the window"
   # Ctrl+C copies the message, on X11 as on Windows (pressed again while the

@@ -387,15 +387,45 @@ TEST_F(ErrorBoxTest, IsLaidOutLeftToRight) {
   EXPECT_TRUE(iconLeftOfText);
 }
 
+// Frame over frame, on every platform.
 TEST_F(ErrorBoxTest, OpensCentredOverItsWindow) {
-#ifdef Q_OS_WIN
-  // Under Wine the box stands 11 pixels left of and 18 above the centre;
-  // whether Windows itself does is yet to be seen on one.
-  GTEST_SKIP() << "Qt's own placing of the box, unchecked under Wine";
-#endif
   const ShownBox box = AcceptAndRead("abc");
   ASSERT_TRUE(box.opened);
   EXPECT_LE((box.frame.center() - box.parentFrame.center()).manhattanLength(), 4);
+}
+
+// In a face large enough that the box's chrome (icon, buttons, margins) takes
+// a good part of the screen's height, the message is fitted to the height
+// the chrome leaves, and the box leaves room beside it for a window manager's
+// frame (which it takes to be 8 pixels a side until it is framed).
+TEST_F(ErrorBoxTest, ABoxWithMoreChromeThanTheScreenHoldsStaysWithinIt) {
+  const QFont before = QApplication::font();
+  QFont big = before;
+  big.setPixelSize(60);
+  QApplication::setFont(big);
+  struct Row {
+    const char* what;
+    QString typed;
+  };
+  const Row rows[] = {
+      {"short", "abc"},
+      {"7 lines", QString("1\n").repeated(6) + "2"},
+      {"9 lines", QString("1\n").repeated(8) + "2"},
+      {"12 lines", QString("1\n").repeated(11) + "2"},
+      {"long", QString(300, u'W')},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const ShownBox box = AcceptAndRead(row.typed);
+    ASSERT_TRUE(box.opened);
+    EXPECT_TRUE(box.available.contains(box.frame))
+        << box.frame.x() << "," << box.frame.y() << " " << box.frame.width() << "x"
+        << box.frame.height() << " within " << box.available.width() << "x"
+        << box.available.height();
+    EXPECT_LE(box.frame.width(), box.available.width() - 2 * 8);
+    EXPECT_TRUE(box.labelHoldsItsText);
+  }
+  QApplication::setFont(before);
 }
 
 }  // namespace
