@@ -3,7 +3,8 @@
 # test's own:
 #   bash tests/windows/msi_test.sh PACKAGE.msi PACKAGE.zip NATIVE-PROGRAM
 # msiexec /i /qn installs Pellamo in Program Files\Pellamo, with a Start-menu
-# shortcut and one entry in Apps & Features (name, version, publisher, icon);
+# shortcut and one entry in Apps & Features (name, version, publisher, icon,
+# install location, after a fresh install and after a major upgrade);
 # the installed program opens, draws (a red disc, white digits) and closes
 # with status 0; installing the same version again, and then a higher one
 # (made from the zip's folder), leaves one Pellamo; the lower one is then
@@ -32,33 +33,39 @@ msiexec() {
   wineserver -w
   return $status
 }
-# The entries of Apps & Features named Pellamo, one "key|version|publisher|icon" a line.
+# The entries of Apps & Features named Pellamo, one
+# "key|version|publisher|icon|location" a line.
 uninstall_entries() {
   wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
-    awk '/^HKEY/ {if (name == "Pellamo") print key "|" version "|" publisher "|" icon; key=$0; name=""; version=""; publisher=""; icon=""}
+    awk 'function entry() { if (name == "Pellamo") print key "|" version "|" publisher "|" icon "|" location }
+         /^HKEY/ {entry(); key=$0; name=""; version=""; publisher=""; icon=""; location=""}
          $1 == "DisplayName" {name=$3} $1 == "DisplayVersion" {version=$3}
          $1 == "Publisher" {$1=""; $2=""; publisher=substr($0, 3)} $1 == "DisplayIcon" {$1=""; $2=""; icon=substr($0, 3)}
-         END {if (name == "Pellamo") print key "|" version "|" publisher "|" icon}'
+         $1 == "InstallLocation" {$1=""; $2=""; location=substr($0, 3)}
+         END {entry()}'
 }
 version=$(bash "$root/tools/project-info.sh" version)
 vendor=$(bash "$root/tools/project-info.sh" vendor)
 
 # installed_as VERSION: Pellamo is in Program Files with its platform plugin
 # and translations, its Start-menu shortcut and one entry in Apps & Features
-# of that version, the vendor as publisher and the program's icon.
+# of that version, the vendor as publisher, the program's icon and its folder
+# as the install location.
 installed_as() {
-  local entries key shown_version publisher icon
+  local entries key shown_version publisher icon location
   [ -f "$program_files/pellamo.exe" ] || e2e_fail "no pellamo.exe in Program Files\\Pellamo"
   [ -f "$program_files/platforms/qwindows.dll" ] || e2e_fail "no platform plugin installed"
   [ -f "$program_files/translations/qtbase_ja.qm" ] || e2e_fail "no translations installed"
   [ -n "$(shortcut)" ] || e2e_fail "no Start-menu shortcut"
   entries=$(uninstall_entries)
   [ "$(grep -c . <<<"$entries")" -eq 1 ] || e2e_fail "not one Apps & Features entry: $entries"
-  IFS='|' read -r key shown_version publisher icon <<<"$entries"
+  IFS='|' read -r key shown_version publisher icon location <<<"$entries"
   [ "$shown_version" = "$1" ] || e2e_fail "the entry's version is $shown_version, not $1"
   [ "$publisher" = "$vendor" ] || e2e_fail "the entry's publisher is '$publisher', not '$vendor'"
   [[ $icon == *'\pellamo.exe,0' ]] || e2e_fail "the entry's icon is '$icon', not pellamo.exe's"
-  echo "Program Files\\Pellamo, the Start-menu shortcut, one entry ($shown_version, $publisher)"
+  [ "$location" = 'C:\Program Files\Pellamo\' ] ||
+    e2e_fail "the entry's install location is '$location', not C:\\Program Files\\Pellamo\\"
+  echo "Program Files\\Pellamo, the Start-menu shortcut, one entry ($shown_version, $publisher, $location)"
 }
 # succeeded STATUS / refused STATUS: what msiexec ended with.
 succeeded() { echo "msiexec: status $1"; [ "$1" -eq 0 ]; }
