@@ -76,14 +76,28 @@ class ErrorBox : public QMessageBox {
     auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (label && layout()) {
       const int chrome = height() - label->height();
-      const QString shown = FitMessage(message_, label->font(),
-                                       {label->contentsRect().width(), kMessageMaxLines,
-                                        screen.height() - frame.height() - chrome});
-      if (shown != text()) {
+      const int maxHeight = screen.height() - frame.height() - chrome;
+      const int labelWidth = label->contentsRect().width();
+      const int besideLabel = width() - labelWidth;
+      QString shown =
+          FitMessage(message_, label->font(), {labelWidth, kMessageMaxLines, maxHeight});
+      // Qt wraps a label at half the width of a small screen; a cut line is
+      // given a line's width, or what the screen leaves beside the icon and
+      // margins, so that it stays one line and keeps the program's words.
+      int lineWidth = labelWidth;
+      if (shown != message_) {
+        lineWidth = std::max(labelWidth, std::min(kMessageLineWidth, room - besideLabel));
+        shown = FitMessage(message_, label->font(), {lineWidth, kMessageMaxLines, maxHeight});
+        label->setMinimumWidth(lineWidth + label->width() - labelWidth);
+      }
+      if (shown != text() || lineWidth > labelWidth) {
         ShowText(*this, label, shown, message_);
         layout()->activate();
-        setFixedSize(width(), layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
-                                                            : sizeHint().height());
+        // Qt sizes a box again for new text only once it is visible.
+        const int boxWidth = std::min(room, std::max(width(), besideLabel + lineWidth));
+        setFixedSize(boxWidth, layout()->hasHeightForWidth()
+                                   ? layout()->totalHeightForWidth(boxWidth)
+                                   : sizeHint().height());
       }
     }
     PlaceOverOwner(screen, frame);

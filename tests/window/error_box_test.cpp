@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <functional>
 
@@ -22,6 +23,22 @@
 #include "nesting_balanced.h"
 
 namespace {
+
+// How many lines a label wrapping at word boundaries lays the text out in.
+int LinesAt(const QString& text, const QFont& font, int width) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  int lines = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    ++lines;
+  }
+  layout.endLayout();
+  return lines;
+}
 
 struct ShownBox {
   bool opened = false;
@@ -35,6 +52,8 @@ struct ShownBox {
   // The message's label as drawn, and whether its text fits inside it.
   QImage label;
   bool labelHoldsItsText = false;
+  // How many lines the label's text takes as drawn, wrapped at its width.
+  int labelLines = 0;
   QString accessibleName;
 };
 
@@ -65,9 +84,11 @@ class ErrorBoxTest : public FormTest {
       auto* label = box->findChild<QLabel*>("qt_msgbox_label");
       shown.label = label->grab().toImage();
       const QRect room = label->contentsRect();
-      shown.labelHoldsItsText = room.contains(
-          QFontMetrics(label->font())
-              .boundingRect(room, Qt::TextWordWrap | label->alignment(), label->text()));
+      const QFontMetrics metrics(label->font());
+      const QRect drawn =
+          metrics.boundingRect(room, Qt::TextWordWrap | label->alignment(), label->text());
+      shown.labelHoldsItsText = room.contains(drawn);
+      shown.labelLines = LinesAt(label->text(), label->font(), room.width());
       shown.accessibleName = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
       QAbstractButton* ok = box->button(QMessageBox::Ok);
       (void)QTest::qWaitFor([ok] { return ok->hasFocus(); }, 5000);
@@ -255,6 +276,7 @@ TEST_F(ErrorBoxTest, HostileTextIsShownWholeOrInDetailsReadingLeftToRightWithinT
       // The details keep every line break, as line feeds.
       EXPECT_EQ(WithLineFeeds(box.detailed), WithLineFeeds(message));
       EXPECT_FALSE(box.text.contains(u'\n'));
+      EXPECT_EQ(box.labelLines, 1);
     }
     if (box.text != message && box.text.contains(u'…')) {
       EXPECT_TRUE(box.text.startsWith("'"));
@@ -391,7 +413,7 @@ TEST_F(ErrorBoxTest, IsLaidOutLeftToRight) {
 TEST_F(ErrorBoxTest, OpensCentredOverItsWindow) {
   const ShownBox box = AcceptAndRead("abc");
   ASSERT_TRUE(box.opened);
-  EXPECT_LE((box.frame.center() - box.parentFrame.center()).manhattanLength(), 4);
+  EXPECT_LE((box.frame.center() - box.parentFrame.center()).manhattanLength(), 4) << box.frame.x() << "," << box.frame.y() << " " << box.frame.width() << "x" << box.frame.height() << " over " << box.parentFrame.x() << "," << box.parentFrame.y() << " " << box.parentFrame.width() << "x" << box.parentFrame.height();
 }
 
 // In a face large enough that the box's chrome (icon, buttons, margins) takes
