@@ -3,7 +3,8 @@
 # no Wayland compositor, a platform plugin that does not exist or has no
 # screen, the program says why in one line on standard error and exits with
 # status 1 (no abort, no core dump); with its standard descriptors closed it
-# still opens its window.
+# still opens its window; what Qt said while the display opened is printed
+# once it is open.
 set -uo pipefail
 program=$1
 source "$(dirname "$0")/desktop.sh"
@@ -56,4 +57,19 @@ opens_with_closed() {
 }
 check "with standard error closed the window opens" opens_with_closed stderr
 check "with all three standard descriptors closed the window opens" opens_with_closed all
+
+# What Qt says while the display is being opened is held back (it may be the
+# reason the display cannot be opened), and passed on once it is open.
+says_what_qt_said() {
+  local app window
+  env -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR "$program" 2>"$work/said" >/dev/null </dev/null &
+  app=$!
+  window=$(find_window 20) || { kill "$app"; e2e_fail "no window appeared"; }
+  close_window "$window"
+  wait_until 20 _e2e_ended "$app" || { kill "$app"; e2e_fail "it did not end once closed"; }
+  wait "$app" || true
+  echo "standard error: $(head -n 3 "$work/said")"
+  grep -q 'XDG_RUNTIME_DIR' "$work/said" || e2e_fail "Qt's warning of the missing runtime folder was lost"
+}
+check "Qt's warning while the display opens reaches standard error" says_what_qt_said
 e2e_done
