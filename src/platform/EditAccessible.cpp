@@ -45,9 +45,21 @@ QString EditAccessible::text(QAccessible::Text t) const {
 
 void EditAccessible::setText(QAccessible::Text t, const QString& text) {
   if (t == QAccessible::Value && !Edit()->isReadOnly())
-    Edit()->setText(text);
+    Put(0, Edit()->text().size(), text);
   else
     QAccessibleWidget::setText(t, text);
+}
+
+// As typing puts it in: a step that undo takes back, and at the length limit
+// refused past it, cut between whole characters and reported.
+void EditAccessible::Put(int startOffset, int endOffset, const QString& text) {
+  QLineEdit* edit = Edit();
+  if (edit->isReadOnly() || startOffset < 0 || startOffset > endOffset ||
+      endOffset > edit->text().size())
+    return;
+  edit->setSelection(startOffset, endOffset - startOffset);
+  if (startOffset == endOffset) edit->setCursorPosition(startOffset);
+  edit->insert(text);
 }
 
 void* EditAccessible::interface_cast(QAccessible::InterfaceType t) {
@@ -148,13 +160,11 @@ void EditAccessible::deleteText(int startOffset, int endOffset) {
 }
 
 void EditAccessible::insertText(int offset, const QString& text) {
-  if (Edit()->isReadOnly()) return;
-  Edit()->setText(Edit()->text().insert(offset, text));
+  Put(offset, offset, text);
 }
 
 void EditAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
-  if (Edit()->isReadOnly() || startOffset > endOffset) return;
-  Edit()->setText(Edit()->text().replace(startOffset, endOffset - startOffset, text));
+  Put(startOffset, endOffset, text);
 }
 
 }  // namespace platform

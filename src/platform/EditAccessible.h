@@ -46,6 +46,8 @@ class EditAccessible : public QAccessibleWidget,
   // The text as read: masked where the edit masks it, control characters as
   // their pictures. Always as long as the edit's text, so offsets agree.
   QString Shown() const;
+  // Puts text in place of the range, as typing would.
+  void Put(int startOffset, int endOffset, const QString& text);
 };
 
 }  // namespace platform

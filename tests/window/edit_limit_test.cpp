@@ -1,5 +1,6 @@
 // What an edit box keeps of a paste that runs past its limit, and what it
 // says of it.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -27,8 +28,9 @@ TEST_F(EditLimitTest, APastePastTheLimitKeepsWholeCharactersAndSaysHowMany) {
     QString pasted, kept;
     // The count of characters the report gives; none where nothing is cut.
     std::optional<qsizetype> reported;
-    // Typed through an input method instead of pasted.
-    bool committed = false;
+    // How it comes in: pasted, committed by an input method, or put in by a
+    // screen reader in place of the selection (unannounced to the edit).
+    enum { kPasted, kCommitted, kByScreenReader } how = kPasted;
   };
   const Row rows[] = {
       {"blanks past the limit", "", 0, 0, QString(40000, u' ') + "12", QString(limit, u' '), limit},
@@ -54,10 +56,14 @@ TEST_F(EditLimitTest, APastePastTheLimitKeepsWholeCharactersAndSaysHowMany) {
        limit - 2},
       {"text that fits", "", 0, 0, "   12", "   12", std::nullopt},
       {"emoji committed by an input method", "", 0, 0, smile.repeated(16384), smile.repeated(16383),
-       16383, true},
+       16383, Row::kCommitted},
       {"a flag committed over a selection", "abc", 1, 1,
        ones(limit - 4) + QString::fromUcs4(U"\U0001F1EF\U0001F1F5"), "a" + ones(limit - 4) + "c",
-       limit - 2, true},
+       limit - 2, Row::kCommitted},
+      {"emoji put in by a screen reader", "", 0, 0, smile.repeated(16384), smile.repeated(16383),
+       16383, Row::kByScreenReader},
+      {"emoji put in by a screen reader over a selection", "abc", 1, 1, smile.repeated(16384),
+       "a" + smile.repeated(16382) + "c", 16384, Row::kByScreenReader},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -65,10 +71,14 @@ TEST_F(EditLimitTest, APastePastTheLimitKeepsWholeCharactersAndSaysHowMany) {
     Form1->Edit1->setText(row.before);
     Form1->Edit1->setFocus();
     Form1->Edit1->setSelection(row.selectionStart, row.selectionLength);
-    if (row.committed) {
+    if (row.how == Row::kCommitted) {
       QInputMethodEvent commit;
       commit.setCommitString(row.pasted);
       QApplication::sendEvent(Form1->Edit1, &commit);
+    } else if (row.how == Row::kByScreenReader) {
+      QAccessible::queryAccessibleInterface(Form1->Edit1)
+          ->editableTextInterface()
+          ->replaceText(row.selectionStart, row.selectionStart + row.selectionLength, row.pasted);
     } else {
       QApplication::clipboard()->setText(row.pasted);
       Form1->Edit1->paste();
