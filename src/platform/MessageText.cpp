@@ -67,8 +67,8 @@ QString ElideMiddle(const QString& text, const QFont& font, int width) {
   qsizetype tail = largest([&](qsizetype count) {
     return LineWidth(text.mid(bounds[characters - count]), font) <= width / 2;
   });
-  const qsizetype head = largest(
-      [&](qsizetype count) { return LineWidth(keeping(count, tail), font) <= width; });
+  const qsizetype head =
+      largest([&](qsizetype count) { return LineWidth(keeping(count, tail), font) <= width; });
   tail = std::max(tail, largest([&](qsizetype count) {
                     return LineWidth(keeping(head, count), font) <= width;
                   }));
