@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <vector>
 
 #include "nesting_balanced.h"
 #include "platform/MessageText.h"
@@ -174,10 +175,15 @@ TEST(FitMessage, TheCutKeepsTheSentenceWhateverTheScript) {
       {"narrow digits, wide letters", QString(400, u'1') + QString(200, u'W')},
       // Lines may break between emoji: too many to be shown whole in any face.
       {"emoji", smile.repeated(kLongestMessage)},
+      {"rare ideographs", QString::fromUcs4(U"\U00020000\U0002A6A5").repeated(kLongestMessage / 2)},
       {"accented letters", QStringLiteral("e\u0301").repeated(600)},
       {"Arabic words", QStringLiteral("مرحبا ").repeated(400)},
   };
-  for (const int width : {420, 300}) {
+  // The box's usual line, and every width over the span of a few wide
+  // characters, so that the cut falls at each place within one.
+  std::vector<int> widths{420};
+  for (int width = 300; width <= 345; ++width) widths.push_back(width);
+  for (const int width : widths) {
     for (const Row& row : rows) {
       SCOPED_TRACE(testing::Message() << row.what << " at " << width);
       const QString message = "'" + BidiIsolated(row.typed) + sentence;
