@@ -3,10 +3,10 @@
 # with openbox, in a private session, and checks what Orca says: the window on
 # opening, the drawn number, the list's current number on entering it, an
 # edit box's caption and its value whole (a NUL in it as its picture), an
-# error's details reached with Tab, the title, the status bar, and the end of
-# a game. Speech goes to speech-dispatcher, whose sound goes
-# nowhere. An Orca of the user's own is left alone: Orca runs once per user,
-# so the test is skipped while one runs.
+# error's details reached with Tab and read line by line to the end, the
+# title, the status bar, and the end of a game. Speech goes to
+# speech-dispatcher, whose sound goes nowhere. An Orca of the user's own is
+# left alone: Orca runs once per user, so the test is skipped while one runs.
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -115,8 +115,8 @@ xdotool key Tab
 check "Orca speaks: a NUL in an edit box as its picture" expect_said "$mark" "'12␀ab selected\\.'" "a NUL in the value"
 
 # An error too long for the box's line: its whole text is reached with Tab
-# once the details are shown.
-paste_text "$(printf '9%.0s' $(seq 450))"
+# once the details are shown, and read line by line to its last word.
+paste_text "$(printf '9%.0s' $(seq 450))END"
 mark=$(lines)
 xdotool key Tab Tab space
 check "Orca speaks: the error box" expect_said "$mark" "は整数ではありません" "the error box"
@@ -126,6 +126,23 @@ wait_until 10 said "$mark" "Hide Details" || true
 mark=$(lines)
 xdotool key Tab
 check "Orca speaks: the details, reached with Tab" expect_said "$mark" "9\{40\}" "the details"
+# Down moves the details' caret a line at a time, and Orca reads each line.
+read_to_the_end() {
+  local press from spoken
+  from=$(lines)
+  for press in $(seq 40); do
+    spoken=$(spoken_since "$from" | wc -l)
+    xdotool key Down
+    more() { [ "$(spoken_since "$from" | wc -l)" -gt "$spoken" ]; }
+    wait_until 10 more || e2e_fail "Down $press: Orca said nothing"
+    if said "$from" "END"; then
+      echo "the last word after $press presses: $(spoken_since "$from" | tail -n1 | sed "s/.*SPEECH OUTPUT: //")"
+      return 0
+    fi
+  done
+  e2e_fail "Orca never said the last word, END"
+}
+check "Orca speaks: the details line by line to their last word" read_to_the_end
 xdotool key Escape
 wait_until 10 error_box_closed "$window" || e2e_fail "the error box did not close"
 xdotool key shift+Tab shift+Tab  # from Accept back to the first edit box
