@@ -413,18 +413,27 @@ TEST_F(ErrorBoxTest, IsLaidOutLeftToRight) {
 TEST_F(ErrorBoxTest, OpensCentredOverItsWindow) {
   const ShownBox box = AcceptAndRead("abc");
   ASSERT_TRUE(box.opened);
-  EXPECT_LE((box.frame.center() - box.parentFrame.center()).manhattanLength(), 4) << box.frame.x() << "," << box.frame.y() << " " << box.frame.width() << "x" << box.frame.height() << " over " << box.parentFrame.x() << "," << box.parentFrame.y() << " " << box.parentFrame.width() << "x" << box.parentFrame.height();
+  EXPECT_LE((box.frame.center() - box.parentFrame.center()).manhattanLength(), 4)
+      << box.frame.x() << "," << box.frame.y() << " " << box.frame.width() << "x"
+      << box.frame.height() << " over " << box.parentFrame.x() << "," << box.parentFrame.y() << " "
+      << box.parentFrame.width() << "x" << box.parentFrame.height();
 }
 
 // In a face large enough that the box's chrome (icon, buttons, margins) takes
 // a good part of the screen's height, the message is fitted to the height
 // the chrome leaves, and the box leaves room beside it for a window manager's
 // frame (which it takes to be 8 pixels a side until it is framed).
-TEST_F(ErrorBoxTest, ABoxWithMoreChromeThanTheScreenHoldsStaysWithinIt) {
-  const QFont before = QApplication::font();
-  QFont big = before;
-  big.setPixelSize(60);
-  QApplication::setFont(big);
+TEST_F(ErrorBoxTest, ABoxWhoseChromeTakesMuchOfTheScreenStaysWithinIt) {
+  // The application's face, given back however the test ends.
+  struct BigFace {
+    const QFont before = QApplication::font();
+    BigFace() {
+      QFont big = before;
+      big.setPixelSize(60);
+      QApplication::setFont(big);
+    }
+    ~BigFace() { QApplication::setFont(before); }
+  } bigFace;
   struct Row {
     const char* what;
     QString typed;
@@ -447,7 +456,6 @@ TEST_F(ErrorBoxTest, ABoxWithMoreChromeThanTheScreenHoldsStaysWithinIt) {
     EXPECT_LE(box.frame.width(), box.available.width() - 2 * 8);
     EXPECT_TRUE(box.labelHoldsItsText);
   }
-  QApplication::setFont(before);
 }
 
 }  // namespace
