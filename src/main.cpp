@@ -3,6 +3,7 @@
 #include <QScopedValueRollback>
 #include <QSet>
 #include <algorithm>
+#include <ranges>
 
 #include "platform/SysUtils.h"
 
@@ -289,16 +290,12 @@ QPoint FitLongBigNumber(TCanvas& Canvas, const QString& label, int W, int H) {
     return o.x() >= 0 && o.y() >= 0 && o.x() + width <= W && o.y() + height <= H &&
            dx * dx + dy * dy <= radius * radius;
   };
-  int low = 1, high = H / 2;  // the largest height that fits lies in low .. high
-  while (low < high) {
-    const int middle = (low + high + 1) / 2;
-    if (fits(middle))
-      low = middle;
-    else
-      high = middle - 1;
-  }
-  Canvas.Font.Height = low;
-  return origin(Canvas.TextWidth(label), low);
+  // Heights from 1 up fit, up to the largest that does; 1 stands however small.
+  const auto taller = std::views::iota(2, H / 2 + 1);
+  const int height =
+      1 + static_cast<int>(std::ranges::partition_point(taller, fits) - taller.begin());
+  Canvas.Font.Height = height;
+  return origin(Canvas.TextWidth(label), height);
 }
 
 }  // namespace

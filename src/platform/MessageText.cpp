@@ -2,6 +2,7 @@
 
 #include <QTextLayout>
 #include <algorithm>
+#include <ranges>
 #include <vector>
 
 #include "platform/UnicodeText.h"
@@ -20,14 +21,19 @@ QString AsLaidOut(QString text) {
   return text;
 }
 
+// The box's label lays text out from the left, whatever its direction.
+QTextOption LeftToRight(QTextOption::WrapMode wrap) {
+  QTextOption option(Qt::AlignLeft);
+  option.setWrapMode(wrap);
+  option.setTextDirection(Qt::LeftToRight);
+  return option;
+}
+
 // A line's width as LayOutMessage measures it, so that a line cut to fit is
 // laid out in one: whole pixels rounded down would let it overrun by one.
 int LineWidth(const QString& text, const QFont& font) {
   QTextLayout layout(text, font);
-  QTextOption option(Qt::AlignLeft);
-  option.setWrapMode(QTextOption::NoWrap);
-  option.setTextDirection(Qt::LeftToRight);
-  layout.setTextOption(option);
+  layout.setTextOption(LeftToRight(QTextOption::NoWrap));
   layout.beginLayout();
   QTextLine line = layout.createLine();
   line.setLineWidth(kTallestLayout);
@@ -47,17 +53,11 @@ QString ElideMiddle(const QString& text, const QFont& font, int width) {
   auto keeping = [&](qsizetype head, qsizetype tail) {
     return JoinAtEllipsis(text, bounds[head], bounds[characters - tail], beforeTails);
   };
-  // The most characters, up to `most`, for which `fits` holds.
-  auto largest = [most](auto fits) {
-    qsizetype low = 0, high = most;
-    while (low < high) {
-      const qsizetype middle = (low + high + 1) / 2;
-      if (fits(middle))
-        low = middle;
-      else
-        high = middle - 1;
-    }
-    return low;
+  // The most characters, up to `most`, for which `fits` holds (it holds for
+  // every count up to some count, and for none past it).
+  auto largest = [most](auto fits) -> qsizetype {
+    const auto counts = std::views::iota(qsizetype{1}, most + 1);
+    return std::ranges::partition_point(counts, fits) - counts.begin();
   };
   // The tail, where the program's own words follow what it quotes, is given
   // half the width whatever script either end is in, the head the rest, and
@@ -80,10 +80,7 @@ QString ElideMiddle(const QString& text, const QFont& font, int width) {
 MessageLayout LayOutMessage(const QString& text, const QFont& font, int width) {
   const QString laidOut = AsLaidOut(text);
   QTextLayout layout(laidOut, font);
-  QTextOption option(Qt::AlignLeft);
-  option.setWrapMode(QTextOption::WordWrap);
-  option.setTextDirection(Qt::LeftToRight);
-  layout.setTextOption(option);
+  layout.setTextOption(LeftToRight(QTextOption::WordWrap));
   qreal widest = 0;
   MessageLayout laid;
   layout.beginLayout();
