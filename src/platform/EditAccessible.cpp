@@ -155,8 +155,7 @@ QString EditAccessible::attributes(int offset, int* startOffset, int* endOffset)
 }
 
 void EditAccessible::deleteText(int startOffset, int endOffset) {
-  if (Edit()->isReadOnly() || startOffset > endOffset) return;
-  Edit()->setText(Edit()->text().remove(startOffset, endOffset - startOffset));
+  Put(startOffset, endOffset, {});
 }
 
 void EditAccessible::insertText(int offset, const QString& text) {
