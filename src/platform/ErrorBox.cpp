@@ -58,8 +58,9 @@ void ShowText(QMessageBox& box, QLabel* label, const QString& shown, const QStri
 // Qt's message box lets a long word take up to the whole width of a screen
 // up to 1,024 pixels wide, and the box, with its icon and margins, then runs
 // past the screen's edge; and a label of many lines in a tall script can run
-// past its foot. This one narrows itself to the screen, then fits its message
-// to the label's real width and the height the screen leaves it.
+// past its foot. This one narrows itself to the screen, fits its message to
+// the label's real width and the height the screen leaves it, and stands
+// over its window.
 class ErrorBox : public QMessageBox {
  public:
   ErrorBox(const QString& title, const QString& message, QWidget* parent)
@@ -87,8 +88,10 @@ class ErrorBox : public QMessageBox {
       int lineWidth = labelWidth;
       if (shown != message_) {
         lineWidth = std::max(labelWidth, std::min(kMessageLineWidth, room - besideLabel));
-        shown = FitMessage(message_, label->font(), {lineWidth, kMessageMaxLines, maxHeight});
-        label->setMinimumWidth(lineWidth + label->width() - labelWidth);
+        if (lineWidth > labelWidth) {
+          shown = FitMessage(message_, label->font(), {lineWidth, kMessageMaxLines, maxHeight});
+          label->setMinimumWidth(lineWidth + label->width() - labelWidth);
+        }
       }
       if (shown != text() || lineWidth > labelWidth) {
         ShowText(*this, label, shown, message_);
