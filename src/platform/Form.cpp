@@ -113,8 +113,10 @@ void TForm::FollowManager() {
     // Where the window stands at its own size, in its own frame and not
     // held, is its own place. A manager taking hold of it changes its frame,
     // size and state one step at a time (fluxbox takes the frame's sides off
-    // and moves it into the corner before it stretches it and says so).
-    if (!now.held && now.client.size() == minimumSize() && ownFrame_ && now.frame == *ownFrame_)
+    // and moves it into the corner before it stretches it and says so), so
+    // the frame must also be as the manager says it is.
+    if (!now.held && now.frameAsSaid && now.client.size() == minimumSize() && ownFrame_ &&
+        now.frame == *ownFrame_)
       ownPlace_ = now.client.topLeft();
     return;
   }

@@ -62,6 +62,18 @@ const Atoms& AtomsOf(xcb_connection_t* connection) {
   return atoms;
 }
 
+// The window's outermost ancestor below the root: the manager's frame, or
+// the window itself where none frames it.
+xcb_window_t OutermostOf(xcb_connection_t* connection, xcb_window_t id, xcb_window_t root) {
+  // Managers nest a client a few windows deep at most.
+  for (int depth = 0; depth < 8; ++depth) {
+    auto tree = Owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr));
+    if (!tree || tree->parent == root || tree->parent == XCB_WINDOW_NONE) return id;
+    id = tree->parent;
+  }
+  return id;
+}
+
 }  // namespace
 
 std::optional<Standing> StandingOf(const QWidget& window) {
@@ -71,13 +83,16 @@ std::optional<Standing> StandingOf(const QWidget& window) {
   if (!screen) return std::nullopt;
   const Atoms& atoms = AtomsOf(connection);
   const auto id = static_cast<xcb_window_t>(window.winId());
+  const xcb_window_t outermost = OutermostOf(connection, id, screen->root);
   // Asked together, answered by the server in order: one moment's view.
   const auto geometryCookie = xcb_get_geometry(connection, id);
+  const auto outerCookie = xcb_get_geometry(connection, outermost);
   const auto placeCookie = xcb_translate_coordinates(connection, id, screen->root, 0, 0);
   const auto extentsCookie =
       xcb_get_property(connection, 0, id, atoms.extents, XCB_ATOM_CARDINAL, 0, 4);
   const auto stateCookie = xcb_get_property(connection, 0, id, atoms.state, XCB_ATOM_ATOM, 0, 64);
   auto geometry = Owned(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
+  auto outer = Owned(xcb_get_geometry_reply(connection, outerCookie, nullptr));
   auto place = Owned(xcb_translate_coordinates_reply(connection, placeCookie, nullptr));
   auto extents = Owned(xcb_get_property_reply(connection, extentsCookie, nullptr));
   auto state = Owned(xcb_get_property_reply(connection, stateCookie, nullptr));
@@ -101,6 +116,10 @@ std::optional<Standing> StandingOf(const QWidget& window) {
     const auto* side = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
     standing.frame =
         QMargins(dip(int(side[0])), dip(int(side[2])), dip(int(side[1])), dip(int(side[3])));
+    // The outermost window's place is its border's outer corner.
+    if (outer)
+      standing.frameAsSaid =
+          place->dst_x - outer->x == int(side[0]) && place->dst_y - outer->y == int(side[2]);
   }
   return standing;
 }

@@ -22,6 +22,10 @@ struct Standing {
   QRect client;
   QMargins frame;
   bool held = false;
+  // Whether the client sits in the manager's frame where the frame's
+  // extents say. A manager may change the frame before it says so (fluxbox
+  // takes the frame's border off first, then sets the extents).
+  bool frameAsSaid = true;
 };
 std::optional<Standing> StandingOf(const QWidget& window);
 
