@@ -1,6 +1,7 @@
 #include "platform/Form.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
 
@@ -195,6 +196,14 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* res
   // A manager may change the window's state after it has moved it back, or
   // move it where Qt sees no change; Qt does not report every such step.
   if (x11::ChangesStateOrGeometry(eventType, message)) FollowSoon();
+  // Qt drops a close request for a window that a modal box blocks, and the
+  // program would go on after the user asked it to end. The request is
+  // taken as any other: it ends the program once the handler that opened
+  // the box has returned.
+  if (QGuiApplication::modalWindow() && x11::IsCloseRequest(*this, eventType, message)) {
+    close();
+    return true;
+  }
   return QWidget::nativeEvent(eventType, message, result);
 }
 

@@ -35,20 +35,26 @@ ReplyPtr<Reply> Owned(Reply* reply) {
 }
 
 // The frame's extents, the window state property and the states in it by
-// which a manager holds a window, looked up once per connection, all in one
-// round trip.
+// which a manager holds a window, and the close request's protocol, looked up
+// once per connection, all in one round trip.
 struct Atoms {
   xcb_connection_t* connection = nullptr;
   xcb_atom_t extents = XCB_ATOM_NONE;
   xcb_atom_t state = XCB_ATOM_NONE;
   std::array<xcb_atom_t, 3> holding{};
+  xcb_atom_t protocols = XCB_ATOM_NONE;
+  xcb_atom_t deleteWindow = XCB_ATOM_NONE;
 };
 const Atoms& AtomsOf(xcb_connection_t* connection) {
   static Atoms atoms;
   if (atoms.connection == connection) return atoms;
-  static constexpr const char* kNames[] = {
-      "_NET_FRAME_EXTENTS", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN",
-      "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"};
+  static constexpr const char* kNames[] = {"_NET_FRAME_EXTENTS",
+                                           "_NET_WM_STATE",
+                                           "_NET_WM_STATE_FULLSCREEN",
+                                           "_NET_WM_STATE_MAXIMIZED_VERT",
+                                           "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                           "WM_PROTOCOLS",
+                                           "WM_DELETE_WINDOW"};
   std::array<xcb_intern_atom_cookie_t, std::size(kNames)> cookies{};
   for (size_t i = 0; i < cookies.size(); ++i)
     cookies[i] =
@@ -58,7 +64,7 @@ const Atoms& AtomsOf(xcb_connection_t* connection) {
     auto reply = Owned(xcb_intern_atom_reply(connection, cookies[i], nullptr));
     found[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
-  atoms = {connection, found[0], found[1], {found[2], found[3], found[4]}};
+  atoms = {connection, found[0], found[1], {found[2], found[3], found[4]}, found[5], found[6]};
   return atoms;
 }
 
@@ -154,6 +160,16 @@ bool ChangesStateOrGeometry(const QByteArray& eventType, const void* message) {
   return type == XCB_PROPERTY_NOTIFY || type == XCB_CONFIGURE_NOTIFY;
 }
 
+bool IsCloseRequest(const QWidget& window, const QByteArray& eventType, const void* message) {
+  if (eventType != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_client_message_event_t*>(message);
+  if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE || event->format != 32) return false;
+  xcb_connection_t* connection = ConnectionOf(window);
+  if (!connection) return false;
+  const Atoms& atoms = AtomsOf(connection);
+  return event->type == atoms.protocols && event->data.data32[0] == atoms.deleteWindow;
+}
+
 #else
 
 std::optional<Standing> StandingOf(const QWidget&) {
@@ -161,6 +177,9 @@ std::optional<Standing> StandingOf(const QWidget&) {
 }
 void OfferOnlyMoveAndClose(const QWidget&) {}
 bool ChangesStateOrGeometry(const QByteArray&, const void*) {
+  return false;
+}
+bool IsCloseRequest(const QWidget&, const QByteArray&, const void*) {
   return false;
 }
 

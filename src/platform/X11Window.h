@@ -39,4 +39,8 @@ void OfferOnlyMoveAndClose(const QWidget& window);
 // them) or its place or size changed.
 bool ChangesStateOrGeometry(const QByteArray& eventType, const void* message);
 
+// Whether a native event is the manager's request to close the window
+// (WM_DELETE_WINDOW), as its close box sends it.
+bool IsCloseRequest(const QWidget& window, const QByteArray& eventType, const void* message);
+
 }  // namespace platform::x11

@@ -3,7 +3,7 @@
 #
 # Program   start_program LOG PROGRAM [VAR=VALUE...]   find_window SECONDS
 #           close_window WINDOW    expect_clean_exit PID SECONDS
-#           check_clean_exit PID SECONDS
+#           check_clean_exit PID SECONDS [NAME]
 # Places    window_origin WINDOW   client_size WINDOW   learn_controls WINDOW
 #           learn_controls_of PROGRAM   control_rect NAME [WINDOW]
 #           click_control WINDOW NAME   error_box_of WINDOW
@@ -147,17 +147,29 @@ expect_clean_exit() {
   [ "$status" -eq 0 ] || e2e_fail "exit status $status"
 }
 _e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
-# check_clean_exit PID SECONDS: closes nothing itself; waits, in the script
-# (a check's subshell cannot wait for the script's children), for the
-# program to end, then checks by name that it ended with status 0.
+# check_clean_exit PID SECONDS [NAME]: closes nothing itself; waits, in the
+# script (a check's subshell cannot wait for the script's children), for the
+# program to end, then checks by NAME that it ended with status 0. A program
+# still running is ended, after saying what it was doing.
 check_clean_exit() {
   local status=0
   if wait_until "$2" _e2e_ended "$1"; then
     wait "$1" || status=$?
   else
-    status="none: still running after $2 s"
+    status="none: still running after $2 s; $(_e2e_still_running "$1")"
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
   fi
-  check "the program ends with status 0 once its window is closed" _e2e_status_zero "$status"
+  check "${3:-the program ends with status 0 once its window is closed}" _e2e_status_zero "$status"
+}
+# _e2e_still_running PID: what a program that should have ended shows and
+# does: its windows still on the screen, and every thread's stack.
+_e2e_still_running() {
+  echo "its windows on screen: $(xdotool search --onlyvisible --pid "$1" 2>/dev/null | tr '\n' ' ')"
+  if command -v gdb >/dev/null; then
+    echo "its threads:"
+    gdb -p "$1" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(Thread|#)' || true
+  fi
 }
 _e2e_status_zero() {
   echo "exit status $1"
