@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once in a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then fuzzes StrToInt for a
-# bounded time, checks the Debian package, and cross-builds the Windows
-# program twice (the two must be the same bytes), tries its zip and its
-# installer under Wine, and runs the unit and window tests built for Windows
-# under Wine. The window tests run headless; the
-# end-to-end tests open the real program under Xvfb. FUZZ_SECONDS sets the
-# fuzzing time (default 45). Each stage says its name when it starts and how
-# long it took when it ends.
+# Builds and runs every test: the unit and window tests in a normal build,
+# and every test, the end-to-end ones too, under AddressSanitizer and
+# UndefinedBehaviorSanitizer; then fuzzes StrToInt for a bounded time, checks
+# the Debian package, cross-builds the Windows program twice (the two must be
+# the same bytes), tries its zip and its installer under Wine, and runs the
+# unit and window tests built for Windows under Wine. The window tests run
+# headless; the end-to-end tests open the real program under Xvfb.
+# FUZZ_SECONDS sets the fuzzing time (default 45). Each stage says its name
+# when it starts and how long it took when it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,13 +22,16 @@ stage() {
   echo "=== $name: done in $((SECONDS - start)) s"
 }
 
+# run_suite FOLDER CTEST-OPTIONS CMAKE-OPTIONS...: configures and builds in
+# FOLDER, then runs its tests with the given options (a word list).
 run_suite() {
-  local dir=$1
-  shift
+  local dir=$1 tests=$2
+  shift 2
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j2
   # Every test has its own time limit; this one catches any left without.
-  ctest --test-dir "$dir" --output-on-failure -j2 --timeout 900
+  # shellcheck disable=SC2086
+  ctest --test-dir "$dir" --output-on-failure -j2 --timeout 900 $tests
 }
 
 fuzz() {
@@ -72,12 +75,15 @@ windows_resources() {
 }
 
 stage "packages" bash tools/install-deps.sh --tests
-stage "normal build and tests" run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The end-to-end scripts run once, on the sanitizer build, where they catch
+# more: a leak or undefined behaviour in the real program ends it with a
+# failure status.
+stage "normal build and tests" run_suite build "-LE e2e" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Qt and fontconfig keep caches for the life of the process; they are not
 # leaks of ours.
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-stage "sanitizer build and tests" run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug \
+stage "sanitizer build and tests" run_suite build-sanitize "" -DCMAKE_BUILD_TYPE=Debug \
   -DPELLAMO_SANITIZE=ON -DPELLAMO_BENCH=OFF
 stage "fuzzing StrToInt" fuzz
 stage "Debian package" bash tests/package/check_package.sh

@@ -22,6 +22,7 @@ cmake --build "$build" -j2
 stage_windows_runtime "$qt" "$build" Test
 
 start_wine
-# One at a time: two at once under Wine have hung. A test that still hangs
-# runs once more.
-ctest --test-dir "$build" --output-on-failure -LE 'e2e|soak' --repeat after-timeout:2
+# One at a time: two Windows programs at once in one Wine have hung. Each
+# test program runs whole, in one process (the build registers it so); its
+# output names each case that failed.
+ctest --test-dir "$build" --output-on-failure -LE "e2e|soak"
