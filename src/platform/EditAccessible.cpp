@@ -1,6 +1,8 @@
 #include "platform/EditAccessible.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QTextLayout>
 
 #include "platform/UnicodeText.h"
@@ -59,7 +61,16 @@ void EditAccessible::Put(int startOffset, int endOffset, const QString& text) {
     return;
   edit->setSelection(startOffset, endOffset - startOffset);
   if (startOffset == endOffset) edit->setCursorPosition(startOffset);
-  edit->insert(text);
+  if (text.isEmpty()) {
+    edit->insert(text);
+    return;
+  }
+  // Committed as an input method commits typed text, so that an edit that
+  // mends a cut at its limit knows what came in: QLineEdit::insert tells no
+  // one, and its cut may split a character.
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QCoreApplication::sendEvent(edit, &commit);
 }
 
 void* EditAccessible::interface_cast(QAccessible::InterfaceType t) {

@@ -29,8 +29,15 @@ TEST_F(EditLimitTest, APastePastTheLimitKeepsWholeCharactersAndSaysHowMany) {
     // The count of characters the report gives; none where nothing is cut.
     std::optional<qsizetype> reported;
     // How it comes in: pasted, committed by an input method, or put in by a
-    // screen reader in place of the selection (unannounced to the edit).
-    enum { kPasted, kCommitted, kByScreenReader } how = kPasted;
+    // screen reader (unannounced to the edit) in place of the selection, as
+    // the whole value, or at the selection's start.
+    enum {
+      kPasted,
+      kCommitted,
+      kByScreenReader,
+      kSetByScreenReader,
+      kInsertedByScreenReader
+    } how = kPasted;
   };
   const Row rows[] = {
       {"blanks past the limit", "", 0, 0, QString(40000, u' ') + "12", QString(limit, u' '), limit},
@@ -64,6 +71,16 @@ TEST_F(EditLimitTest, APastePastTheLimitKeepsWholeCharactersAndSaysHowMany) {
        16383, Row::kByScreenReader},
       {"emoji put in by a screen reader over a selection", "abc", 1, 1, smile.repeated(16384),
        "a" + smile.repeated(16382) + "c", 16384, Row::kByScreenReader},
+      // The limit falls inside a family, after a joiner.
+      {"a family put in by a screen reader over a selection", "abc", 1, 1,
+       ones(limit - 5) + QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"),
+       "a" + ones(limit - 5) + "c", limit - 3, Row::kByScreenReader},
+      {"a family set by a screen reader", "abc", 0, 0,
+       ones(limit - 3) + QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"),
+       ones(limit - 3), limit - 3, Row::kSetByScreenReader},
+      {"a family inserted by a screen reader", "abc", 1, 0,
+       ones(limit - 6) + QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"),
+       "a" + ones(limit - 6) + "bc", limit - 3, Row::kInsertedByScreenReader},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -79,6 +96,12 @@ TEST_F(EditLimitTest, APastePastTheLimitKeepsWholeCharactersAndSaysHowMany) {
       QAccessible::queryAccessibleInterface(Form1->Edit1)
           ->editableTextInterface()
           ->replaceText(row.selectionStart, row.selectionStart + row.selectionLength, row.pasted);
+    } else if (row.how == Row::kSetByScreenReader) {
+      QAccessible::queryAccessibleInterface(Form1->Edit1)->setText(QAccessible::Value, row.pasted);
+    } else if (row.how == Row::kInsertedByScreenReader) {
+      QAccessible::queryAccessibleInterface(Form1->Edit1)
+          ->editableTextInterface()
+          ->insertText(row.selectionStart, row.pasted);
     } else {
       QApplication::clipboard()->setText(row.pasted);
       Form1->Edit1->paste();
