@@ -44,7 +44,7 @@ awk '
     close_test()
     test = substr($0, RSTART, RLENGTH); sub(/Test +#[0-9]+: /, "", test)
     failed = ($0 ~ /\*\*\*/); named = 0
-    why = $0; sub(/^.*\*\*\*/, "", why)
+    why = $0; sub(/^.*\*\*\*/, "", why); sub(/ .*/, "", why)
     next
   }
   failed && /^ *not ok / { sub(/^ *not ok /, ""); count[test ": " $0]++; named++ }
