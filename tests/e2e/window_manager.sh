@@ -174,7 +174,8 @@ error_box() {
     xdotool key ctrl+c
     xclip -o -selection clipboard 2>/dev/null | grep -q "'abc' は整数ではありません\."
   }
-  wait_until 30 copied || e2e_fail "Ctrl+C did not copy the message"
+  wait_until 30 copied ||
+    e2e_fail "Ctrl+C did not copy the message; the focus was on $(xdotool getwindowfocus 2>&1), the box is $box; the clipboard held: $(xclip -o -selection clipboard 2>&1 | head -c 200)"
   click_control "$window" "<<"
   xdotool key Return  # the box has the focus
   wait_until 20 error_box_closed "$window" || e2e_fail "the box did not close"
