@@ -52,34 +52,12 @@ windows_build() {
   windows_build=$(dirname "$windows_zip")
 }
 
-# The Windows program built again in another folder (reusing the cross-built
-# Qt), and the Windows tests built, while the sanitizer stage's end-to-end
-# scripts mostly wait on their windows; what the builds say waits in a log
-# for the stages that use them.
-windows_again="" windows_builds_pid=""
-start_windows_builds() {
-  windows_again=$(mktemp -d)
-  (
-    PELLAMO_WINDOWS_BUILD="$windows_again" QT_MINGW_PREFIX="$windows_qt" \
-      bash tools/build-windows.sh >"$windows_again.log" 2>&1 ||
-      { echo "the Windows program's second build failed"; exit 1; }
-    bash tests/windows/unit_tests.sh --build-only "$windows_qt" "$windows_build/tests" \
-      >>"$windows_again.log" 2>&1 || { echo "the Windows tests' build failed"; exit 1; }
-  ) &
-  windows_builds_pid=$!
-}
-windows_builds_done() {
-  [ -n "$windows_builds_pid" ] || return 0
-  local status=0
-  wait "$windows_builds_pid" || status=$?
-  windows_builds_pid=""
-  [ "$status" -eq 0 ] || { tail -n 60 "$windows_again.log"; return 1; }
-}
-
-# The same commit built twice gives the same bytes.
+# The same commit built again in another folder (reusing the cross-built Qt)
+# gives the same bytes.
 windows_reproducible() {
-  local again=$windows_again file
-  windows_builds_done
+  local again file
+  again=$(mktemp -d)
+  PELLAMO_WINDOWS_BUILD="$again" QT_MINGW_PREFIX="$windows_qt" bash tools/build-windows.sh >/dev/null
   for file in cmake/pellamo.exe "$(basename "$windows_zip")" "$(basename "$windows_msi")"; do
     if ! cmp -s "$windows_build/$file" "$again/$file"; then
       echo "FAIL: two builds differ in $file"
@@ -105,12 +83,11 @@ stage "normal build and tests" run_suite build "-LE e2e" -DCMAKE_BUILD_TYPE=RelW
 # leaks of ours.
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-stage "Windows build" windows_build
-start_windows_builds
 stage "sanitizer build and tests" run_suite build-sanitize "" -DCMAKE_BUILD_TYPE=Debug \
   -DPELLAMO_SANITIZE=ON -DPELLAMO_BENCH=OFF
 stage "fuzzing StrToInt" fuzz
 stage "Debian package" bash tests/package/check_package.sh
+stage "Windows build" windows_build
 stage "Windows build again, the same bytes" windows_reproducible
 stage "Windows program's resources" windows_resources
 # The native program of the normal build tells where the window's controls

@@ -2,33 +2,25 @@
 # Cross-builds the unit and window tests for 64-bit Windows with the Qt the
 # Windows program ships, and runs them under Wine with Qt's Windows platform
 # plugin, on Xvfb with openbox, in a private session:
-#   bash tests/windows/unit_tests.sh [--build-only] QT-PREFIX BUILD-FOLDER
-# --build-only builds them and stages their run-time, and runs nothing (the
-# test suite builds them so while other tests run).
+#   bash tests/windows/unit_tests.sh QT-PREFIX BUILD-FOLDER
 # The end-to-end tests (Linux desktops) and the soak tests (Linux's /proc)
 # are left out; the README says which single tests skip themselves here.
 set -euo pipefail
-build_only=""
-if [ "${1:-}" = --build-only ]; then
-  build_only=1
-  shift
-fi
 qt=$(realpath "$1")
 build=$(realpath -m "$2")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tests/e2e/desktop.sh"
 need cmake ninja x86_64-w64-mingw32-g++-posix
 [ -f /usr/src/googletest/CMakeLists.txt ] || e2e_fail "no GoogleTest source (Debian's googletest) in /usr/src/googletest"
+enter_private_session "$@"
+
 source "$root/tools/windows/cross-build.sh"
 configure_windows_build "$qt" "$build" -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
   -DPELLAMO_GTEST_SOURCE=/usr/src/googletest -DPELLAMO_BENCH=OFF
 cmake --build "$build" -j2
 # Beside the test programs, as beside the shipped one, and Qt Test.
 stage_windows_runtime "$qt" "$build" Test
-[ -z "$build_only" ] || exit 0
 
-# Run again inside the session, where the build finds nothing left to do.
-enter_private_session "$@"
 start_wine
 # One at a time: two Windows programs at once in one Wine have hung. Each
 # test program runs whole, in one process (the build registers it so); its
