@@ -11,6 +11,8 @@ build=${2:-build}
 cd "$(dirname "$0")/.."
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [RUNS] [BUILD-FOLDER]" >&2; exit 2; }
 [ -f "$build/CTestTestfile.cmake" ] || { echo "no tests in $build: build it first" >&2; exit 2; }
+# As the test suite runs them, in whichever build.
+source tools/sanitizer-options.sh
 logs="$build/e2e-under-load"
 rm -rf "$logs"
 mkdir -p "$logs"

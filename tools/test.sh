@@ -79,10 +79,7 @@ stage "packages" bash tools/install-deps.sh --tests
 # more: a leak or undefined behaviour in the real program ends it with a
 # failure status.
 stage "normal build and tests" run_suite build "-LE e2e" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# Qt and fontconfig keep caches for the life of the process; they are not
-# leaks of ours.
-export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+source tools/sanitizer-options.sh
 stage "sanitizer build and tests" run_suite build-sanitize "" -DCMAKE_BUILD_TYPE=Debug \
   -DPELLAMO_SANITIZE=ON -DPELLAMO_BENCH=OFF
 stage "fuzzing StrToInt" fuzz
