@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The toggle pressed while a window manager holds the window, again and
 # again with two busy loops beside: fullscreen (EWMH) and, where the manager
-# has the key, maximised (Alt+F10), each way, narrow to wide and back. Every
-# time, once the manager lets go, the window must stand where it stood, at
-# the width the press gave it. PELLAMO_HELD_TOGGLES is how often each is
+# has the key, maximised (Alt+F10), each way, narrow to wide and back, in
+# turn at a person's pace (held a moment before and after the press) and at
+# once. Every time, once the manager lets go, the window must stand where it
+# stood, at the width the press gave it. PELLAMO_HELD_TOGGLES is how often each is
 # tried (3 unless set; 20 to prove it). A way the manager does not grant
-# (metacity grants neither) is said and left out.
+# (metacity grants neither) is said after its first round and left out.
 set -euo pipefail
 program=$1
 manager=$2
@@ -41,28 +42,15 @@ ways=("fullscreen (EWMH)|FULLSCREEN|wmctrl -i -r $window -b add,fullscreen|wmctr
 case "$manager" in
   xfwm4 | metacity | fluxbox | icewm) ways+=("maximised (Alt+F10)|MAXIMIZED|xdotool key alt+F10|xdotool key alt+F10") ;;
 esac
-# grants STATE ASK WITHDRAW: the manager takes the window into STATE when
-# asked; either way, the window is let go again.
-grants() {
-  local granted=0
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
-  eval "$2"
-  wait_until 5 holds "$window" "$1" || granted=1
-  [ "$granted" -ne 0 ] || eval "$3"
-  let_go "$window"
-  return "$granted"
-}
-held=()
-for way in "${ways[@]}"; do
-  IFS='|' read -r name state ask withdraw <<<"$way"
-  if grants "$state" "$ask" "$withdraw"; then
-    held+=("$way")
-  else
-    echo "$manager does not hold the window $name: not tried"
-  fi
-done
-
+# Each way is first tried with a press: a window the manager has held and let
+# go once without one is one that some managers (fluxbox) then give back its
+# place by themselves, and the window's own part would go unseen. A way the
+# manager refuses is said after that first round and not tried again.
+held=("${ways[@]}")
 for ((round = 1; round <= times; round++)); do
+  pace=person
+  ((round % 2)) || pace=at-once
+  kept=()
   for way in "${held[@]}"; do
     IFS='|' read -r name state ask withdraw <<<"$way"
     # One press each way while held.
@@ -70,8 +58,15 @@ for ((round = 1; round <= times; round++)); do
       width=$(toggle_width "$window" "$narrow" "$wide")
       direction="wide to narrow"
       [ "$width" -eq "$wide" ] && direction="narrow to wide"
-      check "$name, $direction, $round of $times" survives "$window" "$state" "$ask" "$withdraw" "$width"
+      check "$name, $direction, $pace, $round of $times" \
+        survives "$window" "$state" "$ask" "$withdraw" "$width" "$pace"
     done
+    if grep -q '^refused' "$E2E_WORK/check.out"; then
+      echo "$manager does not hold the window $name: not tried again"
+    else
+      kept+=("$way")
+    fi
   done
+  held=("${kept[@]}")
 done
 e2e_done

@@ -4,9 +4,10 @@
 #
 # state_of WINDOW            "X Y WIDTH HEIGHT frame EXTENTS MAP STATE"
 # holds WINDOW STATE         the manager shows _NET_WM_STATE_<STATE>
-# survives WINDOW STATE ASK WITHDRAW [WIDTH]
+# survives WINDOW STATE ASK WITHDRAW [WIDTH [PACE]]
 #                            ASK, then WITHDRAW, leave the window as it was
-#                            (pressing the toggle meanwhile to reach WIDTH)
+#                            (pressing the toggle meanwhile to reach WIDTH,
+#                            at once or, with PACE "person", as a person does)
 # let_go WINDOW              withdraws every state, and shows the window
 # toggle_width WINDOW NARROW WIDE
 #                            the client width the toggle would give next
@@ -30,15 +31,23 @@ toggle_width() {
   if [ "$(_ws_width "$1")" -eq "$2" ]; then echo "$3"; else echo "$2"; fi
 }
 
-# survives WINDOW STATE ASK WITHDRAW [WIDTH]: runs ASK, waits (boundedly) for
-# the manager to show STATE, presses the toggle meanwhile if WIDTH is given
-# (while the manager holds the window, where it granted STATE), runs
-# WITHDRAW and waits for the window as before: at its place, framed, and at
-# WIDTH if toggled. Where it is not, the window is let go and shown again,
-# so that the next check finds it.
+# survives WINDOW STATE ASK WITHDRAW [WIDTH [PACE]]: runs ASK, waits
+# (boundedly) for the manager to show STATE, presses the toggle meanwhile if
+# WIDTH is given (while the manager holds the window, where it granted
+# STATE), runs WITHDRAW and waits for the window as before: at its place,
+# framed, and at WIDTH if toggled. Where it is not, the window is let go and
+# shown again, so that the next check finds it.
+#
+# The press comes the moment the state is granted and the let-go the moment
+# the caption changes, unless PACE is "person": then the window is held a
+# second before the press and let go half a second after it, as a person's
+# hand does, whether or not the program has shown the press yet. Those
+# pauses are the scenario, not a wait for anything; at that pace fluxbox
+# lets the window go into its corner first, and only the window's own
+# memory of where it stood brings it back.
 survives() {
-  local window=$1 state=$2 ask=$3 withdraw=$4 width=${5:-} before expected granted=refused
-  local caption=">>"
+  local window=$1 state=$2 ask=$3 withdraw=$4 width=${5:-} pace=${6:-at-once}
+  local before expected granted=refused caption=">>"
   before=$(state_of "$window")
   expected=$before
   xdotool windowactivate --sync "$window" 2>/dev/null || wmctrl -i -a "$window"
@@ -49,10 +58,15 @@ survives() {
   fi
   if [ -n "$width" ]; then
     [ "$width" -gt "$(awk '{print $3}' <<<"$before")" ] || caption="<<"
+    [ "$pace" != person ] || sleep 1
     xdotool windowactivate --sync "$window" 2>/dev/null || true
     click_control "$window" "$caption"
-    # Let the press through before the state is withdrawn.
-    wait_until 10 _ws_caption_changed_from "$caption" || true
+    if [ "$pace" = person ]; then
+      sleep 0.5
+    else
+      # Let the press through before the state is withdrawn.
+      wait_until 10 _ws_caption_changed_from "$caption" || true
+    fi
     expected=$(awk -v w="$width" '{ $3 = w; print }' <<<"$before")
   fi
   eval "$withdraw"
