@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <cstdint>
 
+#include "platform/Announcement.h"
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"

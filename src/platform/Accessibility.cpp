@@ -3,9 +3,12 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
-#include "platform/Controls.h"
+#include "platform/Announcement.h"
+#include "platform/Edit.h"
 #include "platform/EditAccessible.h"
 #include "platform/Form.h"
+#include "platform/Image.h"
+#include "platform/StatusBar.h"
 
 namespace platform {
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/Accessibility.h"
+#include "platform/Edit.h"
 #include "platform/ErrorBox.h"
 #include "platform/Graphics.h"
 #include "platform/UnicodeText.h"
@@ -25,6 +26,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // boxes' buttons). Set once, Qt keeps it when a translation is loaded.
   setLayoutDirection(Qt::LeftToRight);
   InstallAccessibility();
+  installEventFilter(this);
 }
 
 TApplication::~TApplication() {
@@ -125,8 +127,23 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
     if (window) window->close();
 }
 
-void TApplication::DeferClose(QWidget* window) {
-  deferredCloses_.emplace_back(window);
+bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close && InHandler())
+    if (auto* form = dynamic_cast<TForm*>(watched)) {
+      deferredCloses_.emplace_back(form);
+      event->ignore();
+      return true;
+    }
+  return QApplication::eventFilter(watched, event);
+}
+
+bool TApplication::event(QEvent* event) {
+  if (event->type() == TInputCutEvent::Kind()) {
+    const QString message = static_cast<TInputCutEvent*>(event)->Message;
+    Dispatch([&message] { throw Exception(message); });
+    return true;
+  }
+  return QApplication::event(event);
 }
 
 void TApplication::HandleException(const Exception& error) {

@@ -73,9 +73,15 @@ class TApplication : private DisplayGuard, public QApplication {
   void ShowException(const Exception& error);
 
   bool InHandler() const { return handlerDepth_ > 0; }
-  // Closes the window once the running handlers have returned; closing the
-  // main form that way is what ends the program.
-  void DeferClose(QWidget* window);
+
+ protected:
+  // Shows an edit box's report of a cut input (TInputCutEvent).
+  bool event(QEvent* event) override;
+  // A close request that reaches a form while an event handler is still
+  // running (inside a paced wait) only marks the program to end: the form
+  // closes once the handlers have returned, and closing the main form that
+  // way is what ends the program.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   std::vector<std::unique_ptr<TForm>> forms_;

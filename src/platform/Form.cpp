@@ -1,11 +1,8 @@
 #include "platform/Form.h"
 
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
-
-#include "platform/Application.h"
 
 namespace platform {
 
@@ -199,7 +196,7 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* res
   // Qt drops a close request for a window that a modal box blocks, and the
   // program would go on after the user asked it to end. The request is
   // taken as any other: it ends the program once the handler that opened
-  // the box has returned.
+  // the box has returned (the application defers it until then).
   if (QGuiApplication::modalWindow() && x11::IsCloseRequest(*this, eventType, message)) {
     close();
     return true;
@@ -211,12 +208,4 @@ void TForm::SetClientSize(int width, int height) {
   setFixedSize(width, height);
 }
 
-void TForm::closeEvent(QCloseEvent* event) {
-  if (Application && Application->InHandler()) {
-    Application->DeferClose(this);
-    event->ignore();
-    return;
-  }
-  QWidget::closeEvent(event);
-}
 }  // namespace platform

@@ -37,10 +37,6 @@ class TForm : public QWidget {
   std::function<void()> OnCreate;
 
  protected:
-  // A close request that arrives while an event handler is still running
-  // (inside a paced wait) only marks the program to end; the window closes
-  // when that handler returns.
-  void closeEvent(QCloseEvent* event) override;
   // The frame's thickness is known only once the window is on screen; the
   // outer width asked for before then is kept and taken up here.
   void showEvent(QShowEvent* event) override;
