@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "modal_box.h"
-#include "platform/Controls.h"
+#include "platform/Edit.h"
 #include "platform/Forms.h"
 
 using namespace platform;
@@ -95,7 +95,8 @@ TEST(HandleMessagesUntil, DoesNotWaitPastAnElapsedDeadline) {
   EXPECT_TRUE(posted);
 }
 
-TEST(TForm, CloseDuringAHandlerWaitsForTheHandlerToReturn) {
+// A form asked to close inside a handler closes once the handler returns.
+TEST(TApplication, DefersAFormsCloseUntilTheHandlerReturns) {
   TForm form;
   form.SetClientSize(100, 50);
   form.show();
@@ -107,47 +108,6 @@ TEST(TForm, CloseDuringAHandlerWaitsForTheHandlerToReturn) {
   });
   EXPECT_TRUE(visibleAfterRequest);
   EXPECT_FALSE(form.isVisible());
-}
-
-TEST(TForm, WidthIsTheOuterWidthAndFixed) {
-  TForm form;
-  form.SetClientSize(352, 259);
-  form.SetWidth(207);
-  EXPECT_EQ(form.Width(), 207);
-  EXPECT_EQ(form.minimumWidth(), form.maximumWidth());
-  EXPECT_EQ(form.height(), 259);
-  EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
-  EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
-}
-
-TEST(TStatusBar, DocksToTheBottomAndKeepsTheSystemFont) {
-  QWidget window;
-  QFont windowFont("Serif");
-  windowFont.setPixelSize(30);
-  window.setFont(windowFont);
-  window.resize(300, 100);
-  TStatusBar bar(&window, 19, {50, 50});
-  window.show();
-  EXPECT_EQ(bar.geometry(), QRect(0, 81, 300, 19));
-  window.resize(200, 100);
-  EXPECT_EQ(bar.geometry(), QRect(0, 81, 200, 19));
-  EXPECT_NE(bar.Panel(0)->font().pixelSize(), 30);
-  ASSERT_EQ(bar.PanelCount(), 2);
-  EXPECT_EQ(bar.Panel(0)->width(), 50);
-  EXPECT_GT(bar.Panel(1)->geometry().right(), 150);
-  EXPECT_EQ(bar.Panel(0)->alignment(), Qt::AlignCenter);
-}
-
-TEST(TImage, CreatesItsBitmapAtItsSizeOnFirstDraw) {
-  QWidget window;
-  TImage image(&window);
-  image.setGeometry(0, 0, 30, 20);
-  EXPECT_TRUE(image.Bitmap().isNull());
-  image.Canvas().Brush.Color = clGreen;
-  EXPECT_EQ(image.Bitmap().size(), QSize(30, 20));
-  image.Canvas().FillRect(0, 0, 30, 20);
-  EXPECT_EQ(image.Bitmap().pixelColor(29, 19), QColor(0, 128, 0));
 }
 
 // Qt's words as an edit box's context menu and an error box's details
