@@ -7,21 +7,8 @@
 namespace platform {
 
 namespace {
-
 // States in which the window manager, not the window, decides its size.
 constexpr auto kHeldStates = Qt::WindowMaximized | Qt::WindowFullScreen;
-
-// How far a frame must move to lie within room: not at all where it does,
-// otherwise just enough, its top left corner kept in sight first.
-QPoint ShiftWithin(const QRect& frame, const QRect& room) {
-  QPoint shift;
-  if (frame.right() > room.right()) shift.rx() = room.right() - frame.right();
-  if (frame.left() + shift.x() < room.left()) shift.rx() = room.left() - frame.left();
-  if (frame.bottom() > room.bottom()) shift.ry() = room.bottom() - frame.bottom();
-  if (frame.top() + shift.y() < room.top()) shift.ry() = room.top() - frame.top();
-  return shift;
-}
-
 }  // namespace
 
 TForm::TForm() : QWidget(nullptr) {
@@ -55,7 +42,7 @@ void TForm::LearnFrame() {
     return;
   if (frameGeometry().height() <= height()) return;
   learntFrame_ = CountedFrame();
-  ownFrame_ = StandingNow().frame;
+  place_.LearnFrame(StandingNow().frame);
   // The frame may carry the window past the screen's edge.
   KeepWithinScreen();
 }
@@ -64,7 +51,8 @@ int TForm::Width() const {
   // While the manager holds the window (some stretch it over the screen),
   // and until a width set meanwhile has been taken, the window's width is
   // the one it was given.
-  if (widthPending_ || (outerWidth_ > 0 && isVisible() && StandingNow().held)) return outerWidth_;
+  if (place_.WidthPending() || (outerWidth_ > 0 && isVisible() && StandingNow().held))
+    return outerWidth_;
   return width() + CountedFrame();
 }
 
@@ -79,9 +67,8 @@ void TForm::ApplyWidth() {
   // managers drop the state and the window's place with it; the width
   // waits until the manager lets the window go, and is then taken where the
   // window stood before.
-  if (widthPending_ || (isVisible() && StandingNow().held)) {
-    widthPending_ = true;
-    placeRequests_ = 0;
+  if (place_.WidthPending() || (isVisible() && StandingNow().held)) {
+    place_.HoldWidth();
     FollowManager();
     return;
   }
@@ -106,47 +93,20 @@ void TForm::FollowSoon() {
 
 void TForm::FollowManager() {
   if (!isVisible() || isMinimized()) return;
-  const x11::Standing now = StandingNow();
-  if (!widthPending_) {
-    // Where the window stands at its own size, in its own frame and not
-    // held, is its own place. A manager taking hold of it changes its frame,
-    // size and state one step at a time (fluxbox takes the frame's sides off
-    // and moves it into the corner before it stretches it and says so), so
-    // the frame must also be as the manager says it is.
-    if (!now.held && now.frameAsSaid && now.client.size() == minimumSize() && ownFrame_ &&
-        now.frame == *ownFrame_)
-      ownPlace_ = now.client.topLeft();
-    return;
-  }
-  if (now.held) {
+  const std::optional<QRect> wanted = place_.Follow(
+      StandingNow(), minimumSize(), QSize(outerWidth_ - CountedFrame(), minimumHeight()),
+      screen() ? std::optional(screen()->availableGeometry()) : std::nullopt);
+  if (!wanted) {
     answerWait_.stop();
-    placeRequests_ = 0;
     return;
   }
-  // Let go: the width is taken at the window's own place, asked for with
-  // the size in one request. Whatever the manager does in answer (fluxbox
-  // moves a resized window to its corner) or did on letting go, the window
-  // asks again until it stands there, a bounded number of times.
-  QRect wanted(ownPlace_.value_or(now.client.topLeft()),
-               QSize(outerWidth_ - CountedFrame(), minimumHeight()));
-  if (screen())
-    wanted.translate(ShiftWithin(wanted.marginsAdded(ownFrame_.value_or(QMargins())),
-                                 screen()->availableGeometry()));
-  if (now.client == wanted || placeRequests_ >= kMaxPlaceRequests) {
-    widthPending_ = false;
-    placeRequests_ = 0;
-    answerWait_.stop();
-    if (now.client == wanted) ownPlace_ = wanted.topLeft();
-    return;
-  }
-  ++placeRequests_;
   // Qt would ask for a new size at the place it last knew, which may still
   // be the held one; the size limits are opened to let both sizes through
   // the one request, and closed again on the new one.
-  setMinimumWidth(std::min(width(), wanted.width()));
-  setMaximumWidth(std::max(width(), wanted.width()));
-  setGeometry(wanted);
-  setFixedSize(wanted.size());
+  setMinimumWidth(std::min(width(), wanted->width()));
+  setMaximumWidth(std::max(width(), wanted->width()));
+  setGeometry(*wanted);
+  setFixedSize(wanted->size());
   // A manager need not answer a request that changes nothing it shows.
   answerWait_.start();
 }

@@ -3,14 +3,12 @@
 // window manager holds it.
 #pragma once
 
-#include <QMargins>
-#include <QPoint>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <functional>
-#include <optional>
 
+#include "platform/PlaceKeeper.h"
 #include "platform/X11Window.h"
 
 namespace platform {
@@ -63,19 +61,12 @@ class TForm : public QWidget {
   // The side frame, once the window manager has framed the window in its
   // normal state; a frame that vanishes later (fullscreen) is not learnt.
   int learntFrame_ = -1;
-  // The frame the manager gives the window in its normal state, learnt with
-  // the side frame, and where the client area last stood at the window's
-  // own size in that frame, not held by the manager.
-  std::optional<QMargins> ownFrame_;
-  std::optional<QPoint> ownPlace_;
-  // A width set while the manager held the window, not taken yet, and how
-  // often it has been asked for since the manager let the window go.
-  bool widthPending_ = false;
-  int placeRequests_ = 0;
+  // Where the window stands of its own, and a width set while the manager
+  // held it, not taken yet.
+  PlaceKeeper place_;
   bool followQueued_ = false;
   // Looks again after a request that no event has answered.
   QTimer answerWait_;
-  static constexpr int kMaxPlaceRequests = 8;
   static constexpr std::chrono::milliseconds kAnswerWait{500};
 };
 

@@ -1,0 +1,82 @@
+// Where a window held by its manager goes once let go: the rules, on
+// standings made up as managers report them.
+#include <gtest/gtest.h>
+
+#include "platform/PlaceKeeper.h"
+
+using namespace platform;
+
+namespace {
+
+// The window's frame in its normal state (as fluxbox's), its own size, and
+// the size the toggle asks for.
+const QMargins kFrame(1, 20, 1, 1);
+const QSize kOwn(205, 259), kWide(358, 259);
+const QRect kScreen(0, 0, 1024, 768);
+
+x11::Standing At(QPoint place, QSize size = kOwn, QMargins frame = kFrame, bool held = false,
+                 bool frameAsSaid = true) {
+  return {QRect(place, size), frame, held, frameAsSaid};
+}
+
+PlaceKeeper StandingAt(QPoint place) {
+  PlaceKeeper keeper;
+  keeper.LearnFrame(kFrame);
+  EXPECT_EQ(keeper.Follow(At(place), kOwn, kWide, kScreen), std::nullopt);
+  return keeper;
+}
+
+TEST(PlaceKeeper, TakesTheWidthWhereTheWindowStoodOnceLetGo) {
+  PlaceKeeper keeper = StandingAt({190, 127});
+  keeper.HoldWidth();
+  EXPECT_EQ(keeper.Follow(At({0, 0}, {1024, 768}, {}, true), kOwn, kWide, kScreen), std::nullopt);
+  EXPECT_TRUE(keeper.WidthPending());
+  // Let go into the manager's corner: asked back, at the new width.
+  EXPECT_EQ(keeper.Follow(At({1, 20}), kOwn, kWide, kScreen), QRect(190, 127, 358, 259));
+  EXPECT_EQ(keeper.Follow(At({190, 127}, kWide), kOwn, kWide, kScreen), std::nullopt);
+  EXPECT_FALSE(keeper.WidthPending());
+}
+
+// Steps a manager takes on its way to holding the window, seen before the
+// width is set: none of them is where the window stands of its own.
+TEST(PlaceKeeper, NotesNoPlaceOnTheWayToBeingHeld) {
+  const struct {
+    const char* what;
+    x11::Standing now;
+  } rows[] = {
+      {"held at its own size in its own frame", At({1, 20}, kOwn, kFrame, true)},
+      {"the frame's border off before the extents say so", At({0, 0}, kOwn, kFrame, false, false)},
+      {"stretched", At({0, 0}, {1024, 768})},
+      {"in another frame", At({0, 0}, kOwn, {})},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    PlaceKeeper keeper = StandingAt({190, 127});
+    keeper.Follow(row.now, kOwn, kWide, kScreen);
+    keeper.HoldWidth();
+    EXPECT_EQ(keeper.Follow(At({1, 20}), kOwn, kWide, kScreen), QRect(190, 127, 358, 259));
+  }
+}
+
+TEST(PlaceKeeper, GivesUpOnAManagerThatRefusesThePlace) {
+  PlaceKeeper keeper = StandingAt({190, 127});
+  keeper.HoldWidth();
+  int requests = 0;
+  while (keeper.Follow(At({1, 20}), kOwn, kWide, kScreen) && requests < 100) ++requests;
+  EXPECT_EQ(requests, 8);
+  EXPECT_FALSE(keeper.WidthPending());
+}
+
+// Widened where it stood, the window would run off the screen's right edge:
+// it moves left until its frame ends there (665 + 358 + 1 = 1024).
+TEST(PlaceKeeper, KeepsTheWidenedWindowWithinTheScreen) {
+  PlaceKeeper keeper = StandingAt({900, 127});
+  keeper.HoldWidth();
+  EXPECT_EQ(keeper.Follow(At({1, 20}), kOwn, kWide, kScreen), QRect(665, 127, 358, 259));
+  PlaceKeeper unknownScreen = StandingAt({900, 127});
+  unknownScreen.HoldWidth();
+  EXPECT_EQ(unknownScreen.Follow(At({1, 20}), kOwn, kWide, std::nullopt),
+            QRect(900, 127, 358, 259));
+}
+
+}  // namespace
