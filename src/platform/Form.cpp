@@ -14,9 +14,6 @@ constexpr auto kHeldStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 TForm::TForm() : QWidget(nullptr) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  answerWait_.setSingleShot(true);
-  answerWait_.setInterval(kAnswerWait);
-  connect(&answerWait_, &QTimer::timeout, this, [this] { FollowManager(); });
 }
 
 x11::Standing TForm::StandingNow() const {
@@ -96,19 +93,11 @@ void TForm::FollowManager() {
   const std::optional<QRect> wanted = place_.Follow(
       StandingNow(), minimumSize(), QSize(outerWidth_ - CountedFrame(), minimumHeight()),
       screen() ? std::optional(screen()->availableGeometry()) : std::nullopt);
-  if (!wanted) {
-    answerWait_.stop();
-    return;
-  }
-  // Qt would ask for a new size at the place it last knew, which may still
-  // be the held one; the size limits are opened to let both sizes through
-  // the one request, and closed again on the new one.
-  setMinimumWidth(std::min(width(), wanted->width()));
-  setMaximumWidth(std::max(width(), wanted->width()));
-  setGeometry(*wanted);
+  if (!wanted) return;
+  // The place, then the size: a manager that moves a resized window
+  // elsewhere (fluxbox, into its corner) is asked again when it says so.
+  setGeometry(QRect(wanted->topLeft(), size()));
   setFixedSize(wanted->size());
-  // A manager need not answer a request that changes nothing it shows.
-  answerWait_.start();
 }
 
 void TForm::showEvent(QShowEvent* event) {

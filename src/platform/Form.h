@@ -3,9 +3,7 @@
 // window manager holds it.
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
-#include <chrono>
 #include <functional>
 
 #include "platform/PlaceKeeper.h"
@@ -65,9 +63,6 @@ class TForm : public QWidget {
   // held it, not taken yet.
   PlaceKeeper place_;
   bool followQueued_ = false;
-  // Looks again after a request that no event has answered.
-  QTimer answerWait_;
-  static constexpr std::chrono::milliseconds kAnswerWait{500};
 };
 
 }  // namespace platform

@@ -2,10 +2,12 @@
 # Where the window stands: at scale 1 on an ordinary screen, exactly at its
 # fixed place; at scale 2 on a 1024 x 768 screen (too small for the fixed
 # place), moved just enough to lie within the screen, narrow and widened,
-# with every control in sight. Under openbox, in a private session.
+# with every control in sight, and back where it stood after the toggle is
+# pressed while fullscreen. Under openbox, in a private session.
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/desktop.sh"
+source "$(dirname "$0")/lib/window_states.sh"
 system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
 enter_private_session "$@"
 work=$E2E_WORK
@@ -53,6 +55,7 @@ check_clean_exit "$app" 20
 
 open 2
 check "at scale 2 the narrow window lies within the screen" within_screen
+narrow=$(client_size "$window" | cut -d' ' -f1)
 widened_within_screen() {
   local x y width height left top
   click_control "$window" ">>"
@@ -78,6 +81,12 @@ wide_box_within_screen() {
   wait_until 20 error_box_closed "$window" || e2e_fail "the box stayed open"
 }
 check "at scale 2 the error box for a long text lies within the screen" wide_box_within_screen
+# The window's place as the display server gives it counts the screen's
+# pixels, twice Qt's here: the toggle pressed while the manager holds the
+# window must still bring it back where it stood.
+check "at scale 2 the toggle pressed while fullscreen leaves the window where it stood" \
+  survives "$window" FULLSCREEN "wmctrl -i -r $window -b add,fullscreen" \
+  "wmctrl -i -r $window -b remove,fullscreen" "$narrow" person
 close_window "$window"
 check_clean_exit "$app" 20
 e2e_done
