@@ -1,6 +1,9 @@
 // The application object of the stand-in platform: it owns the forms, runs
 // the event loop and the paced wait, dispatches the forms' event handlers and
-// shows what they raise in the default error display.
+// shows what they raise in the default error display, and defers a form's
+// close until its handlers return. At start it gives the program its face
+// on the desktop: the substitutes for the program's font, the windows' icon,
+// the desktop entry's name and Qt's own words in the locale's language.
 #pragma once
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 // The start-up guard: what the program says, in one line, when the window
-// system cannot be started.
+// system cannot be started; and standard descriptors closed at start opened
+// on /dev/null, so that no file takes their place.
 #pragma once
 
 namespace platform {

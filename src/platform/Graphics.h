@@ -34,7 +34,8 @@ QColor ColorToRGB(TColor color);
 
 // The screen resolution fonts are measured against.
 inline constexpr int kPixelsPerInch = 96;
-// The canvas's face when none is set.
+// The program's face: the canvas's when none is set, the window's, and the
+// status bar's for the Japanese its system face lacks.
 inline const QString kDefaultFontName = QStringLiteral("ＭＳ Ｐゴシック");
 
 struct TPen {

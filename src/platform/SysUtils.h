@@ -1,5 +1,6 @@
-// Run-time routines of the stand-in platform: conversions, the clock and the
-// pseudo-random generator.
+// Run-time routines of the stand-in platform: the exception classes, text and
+// integer conversions (with the quoted text set apart in their messages:
+// BidiIsolated), the clock and the pseudo-random generator.
 #pragma once
 
 #include <QString>
