@@ -10,8 +10,11 @@ using namespace platform;
 
 namespace {
 
+// A TColor holds 0x00BBGGRR; the colours the pixels are checked for are
+// written out as the bitmap holds them.
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kYellow = 0x00FFFF;
+const QColor kBlueRgb(0, 0, 255), kYellowRgb(255, 255, 0), kGreenRgb(0, 128, 0), kBlackRgb(0, 0, 0);
 
 class CanvasTest : public ::testing::Test {
  protected:
@@ -21,7 +24,6 @@ class CanvasTest : public ::testing::Test {
     bitmap.fill(Qt::white);
   }
   QColor At(int x, int y) const { return bitmap.pixelColor(x, y); }
-  static QColor Rgb(TColor color) { return ColorToRGB(color); }
 
   // The smallest rectangle holding every pixel that is not white.
   QRect Inked() const {
@@ -41,8 +43,8 @@ TEST_F(CanvasTest, FillRectLeavesRightAndBottomEdges) {
   canvas.Brush.Color = clGreen;
   canvas.FillRect(2, 3, 12, 8);
   EXPECT_EQ(Inked(), QRect(QPoint(2, 3), QPoint(11, 7)));
-  EXPECT_EQ(At(2, 3), Rgb(clGreen));
-  EXPECT_EQ(At(11, 7), Rgb(clGreen));
+  EXPECT_EQ(At(2, 3), kGreenRgb);
+  EXPECT_EQ(At(11, 7), kGreenRgb);
   EXPECT_EQ(changed, Inked());
 }
 
@@ -68,11 +70,11 @@ TEST_F(CanvasTest, EllipseIsInscribedWithFarEdgesExcluded) {
     canvas.Ellipse(box.x1, box.y1, box.x2, box.y2);
     EXPECT_EQ(Inked(), QRect(QPoint(box.x1, box.y1), QPoint(box.x2 - 1, box.y2 - 1)));
     const int cx = (box.x1 + box.x2) / 2, cy = (box.y1 + box.y2) / 2;
-    EXPECT_EQ(At(cx, cy), Rgb(kBlue));
-    EXPECT_EQ(At(box.x1, cy), Rgb(clBlack));
-    EXPECT_EQ(At(box.x2 - 1, cy), Rgb(clBlack));
-    EXPECT_EQ(At(cx, box.y1), Rgb(clBlack));
-    EXPECT_EQ(At(cx, box.y2 - 1), Rgb(clBlack));
+    EXPECT_EQ(At(cx, cy), kBlueRgb);
+    EXPECT_EQ(At(box.x1, cy), kBlackRgb);
+    EXPECT_EQ(At(box.x2 - 1, cy), kBlackRgb);
+    EXPECT_EQ(At(cx, box.y1), kBlackRgb);
+    EXPECT_EQ(At(cx, box.y2 - 1), kBlackRgb);
     // Mirror images left to right and top to bottom.
     for (int y = box.y1; y < box.y2; ++y)
       for (int x = box.x1; x < box.x2; ++x) {
@@ -108,16 +110,16 @@ TEST_F(CanvasTest, TextOutFillsTheTextCellWithTheBrush) {
     ASSERT_GT(width, 0);
     canvas.TextOut(20, 30, "05");
     // The cell's corners are brush, just outside them is untouched.
-    EXPECT_EQ(At(20, 30), Rgb(kBlue));
-    EXPECT_EQ(At(20 + width - 1, 30), Rgb(kBlue));
-    EXPECT_EQ(At(20, 30 + cell - 1), Rgb(kBlue));
+    EXPECT_EQ(At(20, 30), kBlueRgb);
+    EXPECT_EQ(At(20 + width - 1, 30), kBlueRgb);
+    EXPECT_EQ(At(20, 30 + cell - 1), kBlueRgb);
     EXPECT_EQ(At(20 + width, 30), QColor(Qt::white));
     EXPECT_EQ(At(20, 30 + cell), QColor(Qt::white));
     EXPECT_EQ(At(19, 30), QColor(Qt::white));
     // Some ink of the font colour inside the cell.
     bool ink = false;
     for (int y = 30; y < 30 + cell && !ink; ++y)
-      for (int x = 20; x < 20 + width && !ink; ++x) ink = At(x, y) != Rgb(kBlue);
+      for (int x = 20; x < 20 + width && !ink; ++x) ink = At(x, y) != kBlueRgb;
     EXPECT_TRUE(ink);
   }
 }
@@ -135,50 +137,45 @@ TEST_F(CanvasTest, AttributesCarryBetweenOperations) {
   // The text takes the brush the ellipse left, the fill after it too.
   canvas.Font.Height = -12;
   canvas.TextOut(25, 0, "1");
-  EXPECT_EQ(At(25, 0), Rgb(kYellow));
+  EXPECT_EQ(At(25, 0), kYellowRgb);
   canvas.FillRect(30, 30, 32, 32);
-  EXPECT_EQ(At(30, 30), Rgb(kYellow));
+  EXPECT_EQ(At(30, 30), kYellowRgb);
   canvas.Brush.Color = kBlue;
   canvas.Ellipse(0, 20, 20, 40);
-  EXPECT_EQ(At(0, 30), Rgb(clBlack));
-  EXPECT_EQ(At(10, 30), Rgb(kBlue));
+  EXPECT_EQ(At(0, 30), kBlackRgb);
+  EXPECT_EQ(At(10, 30), kBlueRgb);
 }
 
+// Plain values are 0x00BBGGRR, and bits above their low three bytes are
+// ignored; negative ones pick the desktop's colour by their low byte (the
+// indices the README names), and an index with no colour gives black.
 TEST(ColorToRGB, MapsPlainSystemAndOversizedValues) {
   const QPalette palette = QGuiApplication::palette();
-  EXPECT_EQ(ColorToRGB(clRed), QColor(255, 0, 0));
-  EXPECT_EQ(ColorToRGB(clGreen), QColor(0, 128, 0));
-  EXPECT_EQ(ColorToRGB(65280), QColor(0, 255, 0));
-  EXPECT_EQ(ColorToRGB(0x123456), QColor(0x56, 0x34, 0x12));
-  EXPECT_EQ(ColorToRGB(clBtnFace), palette.color(QPalette::Active, QPalette::Button));
-  EXPECT_EQ(ColorToRGB(clWindowText), palette.color(QPalette::Active, QPalette::WindowText));
-  EXPECT_EQ(ColorToRGB(-1), QColor(0, 0, 0));  // index 255: no such colour
-  EXPECT_EQ(ColorToRGB(INT32_MIN), palette.color(QPalette::Active, QPalette::Button));
-  EXPECT_EQ(ColorToRGB(0x01FF0000), QColor(0, 0, 255));
-  EXPECT_EQ(ColorToRGB(INT32_MAX), QColor(255, 255, 255));
-}
-
-TEST(ColorToRGB, NegativeValuesPickTheDesktopsColourByTheirLowByte) {
-  // The indices the README names, with the desktop colour each stands for.
-  const QPalette palette = QGuiApplication::palette();
-  struct Row {
+  auto desktop = [&](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
+  const QColor kNone(0, 0, 0);
+  const struct {
     uint32_t value;
     QColor expected;
+  } rows[] = {
+      {0x0000FF, QColor(255, 0, 0)},
+      {0x008000, QColor(0, 128, 0)},
+      {0x00FF00, QColor(0, 255, 0)},
+      {0x123456, QColor(0x56, 0x34, 0x12)},
+      {0x01FF0000, QColor(0, 0, 255)},
+      {0x7FFFFFFF, QColor(255, 255, 255)},
+      {0x80000005, desktop(QPalette::Base)},             // window
+      {0x80000008, desktop(QPalette::WindowText)},       // window text
+      {0x8000000D, desktop(QPalette::Highlight)},        // selection
+      {0x8000000E, desktop(QPalette::HighlightedText)},  // selected text
+      {0x8000000F, desktop(QPalette::Button)},           // button face
+      {0x80000012, desktop(QPalette::ButtonText)},       // button text
+      {0x80000000, desktop(QPalette::Button)},           // INT32_MIN: index 0
+      {0xFFFFFF0F, desktop(QPalette::Button)},           // any high bits
+      {0x80000019, kNone},                               // 25: no colour
+      {0x8000001F, kNone},                               // 31: no colour
+      {0xFFFFFFFF, kNone},                               // 255: no colour
   };
-  const QColor kNone(0, 0, 0);
-  const Row rows[] = {
-      {0x80000005, palette.color(QPalette::Active, QPalette::Base)},        // window
-      {0x80000008, palette.color(QPalette::Active, QPalette::WindowText)},  // window text
-      {0x8000000D, palette.color(QPalette::Active, QPalette::Highlight)},   // selection
-      {0x8000000E, palette.color(QPalette::Active, QPalette::HighlightedText)},
-      {0x8000000F, palette.color(QPalette::Active, QPalette::Button)},      // button face
-      {0x80000012, palette.color(QPalette::Active, QPalette::ButtonText)},  // button text
-      {0xFFFFFF0F, palette.color(QPalette::Active, QPalette::Button)},      // any high bits
-      {0x80000019, kNone},                                                  // 25: no colour
-      {0x8000001F, kNone},                                                  // 31: no colour
-      {0xFFFFFFFF, kNone},                                                  // 255: no colour
-  };
-  for (const Row& row : rows) {
+  for (const auto& row : rows) {
     SCOPED_TRACE(row.value);
     EXPECT_EQ(ColorToRGB(std::bit_cast<TColor>(row.value)), row.expected);
   }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <set>
 
@@ -129,20 +133,46 @@ TEST(Random, StaysInRangeAndRepeatsFromASeed) {
   }
 }
 
+// Over the whole positive range, draws fall in both its halves: a generator
+// that gave fewer than 31 bits would keep every draw in the lower one.
 TEST(Random, TakesTheFullPositiveRange) {
   SetRandSeed(7);
+  int upperHalf = 0;
   for (int i = 0; i < 1000; ++i) {
     const int32_t value = Random(INT32_MAX);
     ASSERT_GE(value, 0);
     ASSERT_LT(value, INT32_MAX);
+    upperHalf += value >= (1 << 30);
   }
+  EXPECT_GT(upperHalf, 400);
+  EXPECT_LT(upperHalf, 600);
 }
 
+// Has the C library take TZ as it stands now.
+void ReadZone() {
+#ifdef _WIN32
+  _tzset();
+#else
+  tzset();
+#endif
+}
+
+// The time of day is UTC's, whatever the local zone: read under a zone nine
+// hours ahead, it is within a second of the UTC clock Qt reads.
 TEST(Randomize, SeedsFromTheTimeOfDayInUtc) {
-  const auto before = MillisecondsSinceMidnightUtc();
-  const auto after = MillisecondsSinceMidnightUtc();
-  EXPECT_LT(after, 86'400'000u);
-  EXPECT_TRUE(after >= before || after < 1000) << "only a new day may turn it back";
+  const QByteArray zone = qgetenv("TZ");
+  qputenv("TZ", "JST-9");
+  ReadZone();
+  const auto ours = static_cast<int>(MillisecondsSinceMidnightUtc());
+  const int utc = QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
+  if (zone.isNull())
+    qunsetenv("TZ");
+  else
+    qputenv("TZ", zone);
+  ReadZone();
+  EXPECT_LT(ours, 86'400'000);
+  const int apart = std::abs(ours - utc);
+  EXPECT_LT(std::min(apart, 86'400'000 - apart), 1000) << ours << " against UTC's " << utc;
   // Two reseeds from the same instant give the same sequence.
   SetRandomizeSource([] { return 1234u; });
   Randomize();
