@@ -55,11 +55,12 @@ for ((round = 1; round <= times; round++)); do
     IFS='|' read -r name state ask withdraw <<<"$way"
     # One press each way while held.
     for _ in 1 2; do
-      width=$(toggle_width "$window" "$narrow" "$wide")
+      read -r width caption < <(next_toggle "$window" "$narrow" "$wide")
       direction="wide to narrow"
       [ "$width" -eq "$wide" ] && direction="narrow to wide"
       check "$name, $direction, $pace, $round of $times" \
-        survives "$window" "$state" "$ask" "$withdraw" "$width" "$pace"
+        survives "$window" "$state" "$ask" "$withdraw" "$width" \
+        "press_toggle $window '$caption' $pace"
     done
     if grep -q '^refused' "$E2E_WORK/check.out"; then
       echo "$manager does not hold the window $name: not tried again"

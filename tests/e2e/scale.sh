@@ -86,7 +86,7 @@ check "at scale 2 the error box for a long text lies within the screen" wide_box
 # window must still bring it back where it stood.
 check "at scale 2 the toggle pressed while fullscreen leaves the window where it stood" \
   survives "$window" FULLSCREEN "wmctrl -i -r $window -b add,fullscreen" \
-  "wmctrl -i -r $window -b remove,fullscreen" "$narrow" person
+  "wmctrl -i -r $window -b remove,fullscreen" "$narrow" "press_toggle $window '<<' person"
 close_window "$window"
 check_clean_exit "$app" 20
 e2e_done

@@ -112,14 +112,17 @@ key_actions() {
 # the width the press gave it.
 # held_toggles WHICH: one press in each held state, each the other way.
 held_toggles() {
+  local width caption
+  read -r width caption < <(next_toggle "$window" "$narrow" "$wide")
   check "the toggle pressed while fullscreen (EWMH) keeps the window's place, $1" survives \
     "$window" FULLSCREEN "wmctrl -i -r $window -b add,fullscreen" "wmctrl -i -r $window -b remove,fullscreen" \
-    "$(toggle_width "$window" "$narrow" "$wide")"
+    "$width" "press_toggle $window '$caption'"
   case "$manager" in
     xfwm4 | metacity | fluxbox | icewm)
+      read -r width caption < <(next_toggle "$window" "$narrow" "$wide")
       check "the toggle pressed while maximised (Alt+F10) keeps the window's place, $1" survives \
         "$window" MAXIMIZED "xdotool key alt+F10" "xdotool key alt+F10" \
-        "$(toggle_width "$window" "$narrow" "$wide")"
+        "$width" "press_toggle $window '$caption'"
       ;;
   esac
 }

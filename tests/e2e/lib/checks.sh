@@ -6,20 +6,26 @@
 # Results   check NAME COMMAND...      e2e_fail MESSAGE      e2e_done
 #           on_failure COMMAND         skip REASON           need PROGRAM...
 # Clean-up  started PID                at_exit COMMAND
+#           at_exit_last COMMAND
 # Waiting   wait_until SECONDS COMMAND...
 # Tools     system_python MODULE
 # Reads     E2E_HERE (the scripts' folder), CI (every test must run)
 
 # --- Clean-up: when the script exits, the processes it said it started
-# are ended by their ids, the X server stopped and its folder removed.
+# are ended by their ids, between the commands each part registered, and its
+# folder is removed.
 
 E2E_WORK=$(mktemp -d)
 _e2e_pids=()
 _e2e_at_exit=()
+_e2e_at_exit_last=()
 # started PID: a process this script started, to be ended when it exits.
 started() { _e2e_pids+=("$1"); }
-# at_exit COMMAND: run (with eval) when the script exits, before the rest.
+# at_exit COMMAND: run (with eval) when the script exits, before its
+# processes are ended; at_exit_last COMMAND: after they have ended (what they
+# were clients of, such as a display).
 at_exit() { _e2e_at_exit+=("$1"); }
+at_exit_last() { _e2e_at_exit_last+=("$1"); }
 # Whether PID is still a process this script started: one that has ended
 # may have left its number to another program's process.
 _e2e_ours() { [ "$(ps -o ppid= -p "$1" 2>/dev/null | tr -d ' ')" = "$$" ]; }
@@ -34,7 +40,7 @@ _e2e_end() {
     while _e2e_ours "$pid" && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
     { _e2e_ours "$pid" && kill -KILL "$pid"; } 2>/dev/null || true
   done
-  stop_xvfb
+  for command in "${_e2e_at_exit_last[@]}"; do eval "$command" || true; done
   rm -rf "$E2E_WORK"
 }
 trap _e2e_end EXIT

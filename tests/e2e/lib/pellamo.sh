@@ -2,13 +2,51 @@
 #
 # Names     PICTURE, COUNT   the accessible names of the picture and of the
 #                            count's panel
+#           PROGRAM_TITLE    the title of the program's windows, a pattern
+#                            (read by lib/window.sh to find them)
 # Checks    painted WINDOW   picture_pixel WINDOW X Y
 #           picture_count WINDOW X Y W H COLOUR   shows_shuffle_frame WINDOW
 #           play_a_draw WINDOW click|key   icon_is_the_programs WINDOW WORK
+# Presses   press_toggle WINDOW CAPTION [PACE]   next_toggle WINDOW NARROW WIDE
 
 # The picture and the count, by their accessible names.
 PICTURE=抽選画面
 COUNT="status bar panel 1"
+PROGRAM_TITLE='^Pellamo$'
+
+# press_toggle WINDOW CAPTION [PACE]: presses the width toggle showing
+# CAPTION (">>" widens, "<<" narrows). At once, the default: the press comes
+# now, and this returns once AT-SPI reads the other caption. With PACE
+# "person", as a person's hand does it while a manager holds the window: the
+# press comes a second from now, and this returns half a second after it,
+# whether or not the program has shown it yet. Those pauses are the
+# scenario, not a wait for anything: at that pace fluxbox lets a window go
+# into its corner first, and only the window's own memory of where it stood
+# brings it back.
+press_toggle() {
+  local window=$1 caption=$2 pace=${3:-at-once}
+  [ "$pace" != person ] || sleep 1
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  click_control "$window" "$caption"
+  if [ "$pace" = person ]; then
+    sleep 0.5
+  else
+    wait_until 10 _e2e_caption_changed_from "$caption" || true
+  fi
+}
+# next_toggle WINDOW NARROW WIDE: "WIDTH CAPTION", the client width the
+# toggle gives next (toggle_width, of lib/window_states.sh) and the caption
+# it shows for it.
+next_toggle() {
+  local width
+  width=$(toggle_width "$1" "$2" "$3")
+  if [ "$width" -eq "$3" ]; then echo "$width >>"; else echo "$width <<"; fi
+}
+# The toggle's caption as AT-SPI reads it has changed from CAPTION.
+_e2e_caption_changed_from() {
+  "$(system_python pyatspi)" "$E2E_HERE/control_places.py" | cut -f1 |
+    grep -qx "$([ "$1" = ">>" ] && echo "<<" || echo ">>")"
+}
 
 # painted WINDOW: the window has drawn its controls (the count's panel shows
 # more than its background and frame).

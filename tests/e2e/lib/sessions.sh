@@ -6,6 +6,11 @@
 # Sets      XVFB_PID, DISPLAY (start_xvfb), WM_PID (start_window_manager),
 #           HOME, XDG_*, PELLAMO_PRIVATE_SESSION (enter_private_session),
 #           WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES (start_wine)
+# Reads     E2E_WORK (openbox's settings, Wine's prefix), HOME (fluxbox's),
+#           TMPDIR (the display numbers' lock)
+# Clean-up  each session registers its own end: the X server is stopped
+#           after the script's processes (at_exit_last), Wine's server at
+#           exit (at_exit)
 
 # --- Sessions.
 
@@ -36,6 +41,7 @@ enter_private_session() {
 start_xvfb() {
   need Xvfb xdotool xwininfo xprop import flock
   local attempt
+  at_exit_last stop_xvfb
   for attempt in 1 2 3; do
     _e2e_start_xvfb "${1:-640x480x24}" && return 0
     stop_xvfb

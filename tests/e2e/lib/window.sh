@@ -11,7 +11,8 @@
 # Pixels    screen_pixel WINDOW X Y     count_colour WINDOW X Y W H COLOUR
 #           snapshot WINDOW X Y W H [OPTION...] FILE
 # Sets      APP_PID, WINDOW (start_program; learn_controls_of too)
-# Reads     WM_PID (start_program waits for a frame where a manager runs)
+# Reads     WM_PID (start_program waits for a frame where a manager runs),
+#           PROGRAM_TITLE (the title of the program's windows, a pattern)
 
 # --- The window.
 
@@ -35,12 +36,12 @@ start_program() {
 _e2e_framed() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q '='; }
 
 # find_window SECONDS: prints the id of the program's visible window, titled
-# Pellamo, searching again until it is there (Wine makes and drops windows
+# as PROGRAM_TITLE says, searching again until it is there (Wine makes and drops windows
 # as it starts).
 find_window() {
   local window deadline=$((SECONDS + $1))
   while [ $SECONDS -lt $deadline ]; do
-    window=$(xdotool search --onlyvisible --name '^Pellamo$' 2>/dev/null | head -n1)
+    window=$(xdotool search --onlyvisible --name "$PROGRAM_TITLE" 2>/dev/null | head -n1)
     [ -n "$window" ] && { echo "$window"; return 0; }
     sleep 0.05
   done
@@ -127,10 +128,10 @@ snapshot() {
 _e2e_colours() { snapshot "$1" "$2" "$3" "$4" "$5" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
 
 # error_box_of WINDOW: prints the id of the program's other window titled
-# Pellamo, its error box, if one is open.
+# as PROGRAM_TITLE says, its error box, if one is open.
 error_box_of() {
   local box
-  box=$(xdotool search --onlyvisible --name '^Pellamo$' 2>/dev/null | grep -vx "$1" | head -n1)
+  box=$(xdotool search --onlyvisible --name "$PROGRAM_TITLE" 2>/dev/null | grep -vx "$1" | head -n1)
   [ -n "$box" ] && echo "$box"
 }
 error_box_closed() { ! error_box_of "$1" >/dev/null; }

@@ -4,13 +4,13 @@
 #
 # state_of WINDOW            "X Y WIDTH HEIGHT frame EXTENTS MAP STATE"
 # holds WINDOW STATE         the manager shows _NET_WM_STATE_<STATE>
-# survives WINDOW STATE ASK WITHDRAW [WIDTH [PACE]]
+# survives WINDOW STATE ASK WITHDRAW [WIDTH PRESS]
 #                            ASK, then WITHDRAW, leave the window as it was
-#                            (pressing the toggle meanwhile to reach WIDTH,
-#                            at once or, with PACE "person", as a person does)
+#                            (at WIDTH, where PRESS meanwhile gives it that)
 # let_go WINDOW              withdraws every state, and shows the window
 # toggle_width WINDOW NARROW WIDE
-#                            the client width the toggle would give next
+#                            the client width a toggle would give next
+# Reads     E2E_WORK (through the checks); nothing is set
 
 # state_of WINDOW: where the window stands, its size, frame, map state and
 # _NET_WM_STATE (less focus and stacking), on one line.
@@ -31,23 +31,15 @@ toggle_width() {
   if [ "$(_ws_width "$1")" -eq "$2" ]; then echo "$3"; else echo "$2"; fi
 }
 
-# survives WINDOW STATE ASK WITHDRAW [WIDTH [PACE]]: runs ASK, waits
-# (boundedly) for the manager to show STATE, presses the toggle meanwhile if
-# WIDTH is given (while the manager holds the window, where it granted
-# STATE), runs WITHDRAW and waits for the window as before: at its place,
-# framed, and at WIDTH if toggled. Where it is not, the window is let go and
-# shown again, so that the next check finds it.
-#
-# The press comes the moment the state is granted and the let-go the moment
-# the caption changes, unless PACE is "person": then the window is held a
-# second before the press and let go half a second after it, as a person's
-# hand does, whether or not the program has shown the press yet. Those
-# pauses are the scenario, not a wait for anything; at that pace fluxbox
-# lets the window go into its corner first, and only the window's own
-# memory of where it stood brings it back.
+# survives WINDOW STATE ASK WITHDRAW [WIDTH PRESS]: runs ASK, waits
+# (boundedly) for the manager to show STATE, runs PRESS meanwhile if given
+# (while the manager holds the window, where it granted STATE), runs
+# WITHDRAW and waits for the window as before: at its place, framed, and at
+# client width WIDTH if PRESS was to give it that. Where it is not, the
+# window is let go and shown again, so that the next check finds it.
 survives() {
-  local window=$1 state=$2 ask=$3 withdraw=$4 width=${5:-} pace=${6:-at-once}
-  local before expected granted=refused caption=">>"
+  local window=$1 state=$2 ask=$3 withdraw=$4 width=${5:-} press=${6:-}
+  local before expected granted=refused
   before=$(state_of "$window")
   expected=$before
   xdotool windowactivate --sync "$window" 2>/dev/null || wmctrl -i -a "$window"
@@ -56,17 +48,8 @@ survives() {
     { [ "$state" = HIDDEN ] && _ws_unmapped "$window"; }; then
     granted=granted
   fi
-  if [ -n "$width" ]; then
-    [ "$width" -gt "$(awk '{print $3}' <<<"$before")" ] || caption="<<"
-    [ "$pace" != person ] || sleep 1
-    xdotool windowactivate --sync "$window" 2>/dev/null || true
-    click_control "$window" "$caption"
-    if [ "$pace" = person ]; then
-      sleep 0.5
-    else
-      # Let the press through before the state is withdrawn.
-      wait_until 10 _ws_caption_changed_from "$caption" || true
-    fi
+  if [ -n "$press" ]; then
+    eval "$press"
     expected=$(awk -v w="$width" '{ $3 = w; print }' <<<"$before")
   fi
   eval "$withdraw"
@@ -76,10 +59,6 @@ survives() {
     return 1
   fi
   echo "$granted, then back as before${width:+ at width $width}: $expected"
-}
-# The toggle's caption as AT-SPI reads it has changed from CAPTION.
-_ws_caption_changed_from() {
-  "$(system_python pyatspi)" "$E2E_HERE/control_places.py" | cut -f1 | grep -qx "$([ "$1" = ">>" ] && echo "<<" || echo ">>")"
 }
 
 # let_go WINDOW: withdraws whatever the manager holds the window in and
