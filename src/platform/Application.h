@@ -22,8 +22,9 @@
 
 namespace platform {
 
-// The sizes of the windows' icon, as desktops ask for them.
-inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+// The sizes of the windows' icon, as desktops ask for them (set by the build,
+// which gives the icon theme the same).
+inline constexpr int kIconSizes[] = {PELLAMO_ICON_SIZES};
 
 class TApplication : private DisplayGuard, public QApplication {
  public:

@@ -40,7 +40,7 @@ on_the_desktop() {
   local size
   [ -x "$work/root/usr/games/pellamo" ] || e2e_fail "the program is not in /usr/games"
   desktop-file-validate "$work/root/usr/share/applications/pellamo.desktop" || e2e_fail "desktop entry"
-  for size in 16 24 32 48 64 128 256; do
+  for size in $(bash tools/project-info.sh icon-sizes); do
     file "$work/root/usr/share/icons/hicolor/${size}x$size/apps/pellamo.png" | grep -q "$size x $size" ||
       e2e_fail "no $size x $size icon"
   done

@@ -82,8 +82,7 @@ windows_qt_version() {
 configure_windows_build() {
   local qt=$1 build=$2 host_cmake
   shift 2
-  # Where Debian keeps the host Qt's CMake files (the multiarch folder varies).
-  host_cmake=$(dirname "$(dirname "$(find /usr/lib -path '*/cmake/Qt6/Qt6Config.cmake' | head -n1)")")
+  host_cmake=$(bash "$cross_build_root/tools/windows/host-qt.sh")
   cmake -S "$cross_build_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$cross_build_root/tools/windows/toolchain-mingw64.cmake" \

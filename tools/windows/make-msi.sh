@@ -25,9 +25,7 @@ contents=$(cd "$folder" && find Pellamo -type f | LC_ALL=C sort | xargs sha256su
 product_code=$(code "product $version")
 package_code=$(code "package $version $contents")
 
-convert "$root/res/MAINICON.xpm" \( -clone 0 -filter point -resize 256x256 \) \
-  \( -clone 0 -filter point -resize 48x48 \) \( -clone 0 -filter point -resize 16x16 \) \
-  -define png:exclude-chunks=date,time "$work/pellamo.ico"
+bash "$root/tools/windows/make-ico.sh" "$root/res/MAINICON.xpm" "$work/pellamo.ico"
 ln -s "$folder/Pellamo" "$work/Pellamo"
 cp "$root/packaging/windows/pellamo.wxs" "$work/"
 cd "$work"
