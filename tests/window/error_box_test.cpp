@@ -244,13 +244,10 @@ TEST_F(ErrorBoxTest, HostileTextIsShownWholeOrInDetailsReadingLeftToRightWithinT
        true},
       {"words a line each", QStringList(21, QString(48, u'x')).join(u' ')},
       // Characters that draw nothing are shown by a sign: a control by its
-      // picture, any other by its code point.
+      // picture, any other by its code point (each kind in
+      // unicode_text_test.cpp's table; here, that the box shows them).
       {"zero-width space", QStringLiteral("12\u200b34"), "12<U+200B>34"},
       {"NUL", QString("12") + QChar(0) + "34", QStringLiteral("12\u240034")},
-      {"soft hyphen", QStringLiteral("12\u00ad34"), "12<U+00AD>34"},
-      {"left-to-right mark", QStringLiteral("12\u200e34"), "12<U+200E>34"},
-      {"word joiner", QStringLiteral("1234\u2060"), "1234<U+2060>"},
-      {"Mongolian vowel separator", QStringLiteral("12\u180e34"), "12<U+180E>34"},
       {"zero-width joiner between Latin letters", QStringLiteral("a\u200db"), "a<U+200D>b"},
       {"zero-width joiner in an emoji", QString::fromUcs4(U"\U0001F469\u200D\U0001F4BB")},
   };
