@@ -3,7 +3,7 @@
 # check runs and is reported by name, with a count at the end and a failing
 # status when any failed; a check that cannot go on ends the script; and
 # whatever way a script ends, its work folder is gone and the processes it
-# started have ended.
+# started, its X server among them, have ended.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop.sh"
@@ -25,6 +25,8 @@ started $!
 echo "pid $!"
 echo "work $E2E_WORK"
 at_exit "echo at_exit ran"
+start_xvfb
+echo "xvfb $XVFB_PID"
 on_failure "echo explaining the failure"
 passes() { echo "seen: fine"; }
 fails_quietly() { [ 1 -eq 2 ]; echo "never"; }
@@ -81,4 +83,13 @@ check "after failing checks, the work folder is gone and the processes ended" cl
 check "after a script that could not go on, the same" cleaned_up bailing
 at_exit_ran() { grep -qx "at_exit ran" "$work/failing.out" || e2e_fail "at_exit's command did not run"; }
 check "at_exit's commands run at the end" at_exit_ran
+# The X server is the session's own to stop, after the script's processes.
+xvfb_stopped() {
+  local pid
+  pid=$(sed -n 's/^xvfb //p' "$work/failing.out")
+  [ -n "$pid" ] || e2e_fail "the script did not say its X server"
+  ! kill -0 "$pid" 2>/dev/null || { kill "$pid"; e2e_fail "X server $pid still runs"; }
+  echo "X server $pid stopped"
+}
+check "the X server a script started is stopped at its end" xvfb_stopped
 e2e_done
