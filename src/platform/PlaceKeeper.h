@@ -17,7 +17,6 @@ class PlaceKeeper {
  public:
   // The frame the manager gives the window in its normal state.
   void LearnFrame(const QMargins& frame) { ownFrame_ = frame; }
-  const std::optional<QMargins>& OwnFrame() const { return ownFrame_; }
 
   // A width was set while the manager held the window: it waits until the
   // manager lets the window go.
@@ -35,9 +34,8 @@ class PlaceKeeper {
   std::optional<QRect> Follow(const x11::Standing& now, const QSize& ownSize,
                               const QSize& wantedSize, const std::optional<QRect>& room);
 
-  static constexpr int kMaxRequests = 8;
-
  private:
+  static constexpr int kMaxRequests = 8;
   std::optional<QMargins> ownFrame_;
   std::optional<QPoint> ownPlace_;
   bool widthPending_ = false;
