@@ -10,4 +10,7 @@ protocols = d.intern_atom("WM_PROTOCOLS")
 delete = d.intern_atom("WM_DELETE_WINDOW")
 event = protocol.event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
 window.send_event(event, event_mask=X.NoEventMask)
-d.flush()
+# A round trip, not a flush: on a busy machine a request only flushed before
+# this client went never reached the window (its program logged no client
+# message at all), so the close was lost before the program could take it.
+d.sync()
