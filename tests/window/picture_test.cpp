@@ -215,6 +215,23 @@ bool InsideTheDisc(const QRect& r) {
   return dx * dx + dy * dy <= 80 * 80;
 }
 
+// The cell a label takes as the canvas draws it at a cell height: its
+// brush-coloured rectangle, read back from a picture of its own.
+QSize DrawnCell(const QString& label, int height) {
+  QImage picture(400, 200, QImage::Format_RGB32);
+  picture.fill(kGreen);
+  TCanvas canvas(picture);
+  canvas.Brush.Color = clBlack;
+  canvas.Font.Color = clWhite;
+  canvas.Font.Height = height;
+  canvas.TextOut(10, 0, label);
+  int width = 0;
+  while (10 + width < picture.width() && picture.pixelColor(10 + width, 0) != kGreen) ++width;
+  int tall = 0;
+  while (tall < picture.height() && picture.pixelColor(10, tall) != kGreen) ++tall;
+  return {width, tall};
+}
+
 TEST_F(PictureTest, BigNumberStandsWholeInACellOfTheBrushColour) {
   const TColor kBrush = 0x123456;
   const std::pair<int, const char*> table[] = {
@@ -225,13 +242,13 @@ TEST_F(PictureTest, BigNumberStandsWholeInACellOfTheBrushColour) {
     TCanvas& canvas = Form1->Image1->Canvas();
     canvas.Brush.Color = kBrush;
     Form1->DrawBigNumber(number);
-    const int height = canvas.Font.Height;
-    const int width = canvas.TextWidth(label);
     const QRect cell = InkBounds(Form1->Image1->Bitmap());
     EXPECT_EQ(canvas.Font.Color, clWhite);
-    EXPECT_EQ(cell.size(), QSize(width, height));
-    EXPECT_EQ(PixelAt(cell.left(), cell.top()), ColorToRGB(kBrush));
-    EXPECT_EQ(PixelAt(cell.right(), cell.bottom()), ColorToRGB(kBrush));
+    // The whole label in one cell, as the canvas draws it at that height.
+    const QSize drawn = DrawnCell(label, cell.height());
+    EXPECT_EQ(std::pair(cell.width(), cell.height()), std::pair(drawn.width(), drawn.height()));
+    EXPECT_EQ(PixelAt(cell.left(), cell.top()), QColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(PixelAt(cell.right(), cell.bottom()), QColor(0x56, 0x34, 0x12));
     int white = 0;
     for (int y = cell.top(); y <= cell.bottom(); ++y)
       for (int x = cell.left(); x <= cell.right(); ++x) white += PixelAt(x, y) == Qt::white;
@@ -240,19 +257,19 @@ TEST_F(PictureTest, BigNumberStandsWholeInACellOfTheBrushColour) {
       // One and two digits: the cell half the picture high, at a quarter of
       // its width and height.
       EXPECT_EQ(cell.topLeft(), QPoint(50, 50));
-      EXPECT_EQ(height, 100);
+      EXPECT_EQ(cell.height(), 100);
       continue;
     }
     // Longer: whole inside the picture and the disc, centred, and no smaller
-    // than it must be.
+    // than it must be: a pixel taller, its cell would leave the disc.
     EXPECT_TRUE(InsideTheDisc(cell))
-        << cell.x() << "," << cell.y() << " " << width << "x" << height;
+        << cell.x() << "," << cell.y() << " " << cell.width() << "x" << cell.height();
     EXPECT_LE(std::abs(cell.center().x() - 100), 1);
     EXPECT_LE(std::abs(cell.center().y() - 100), 1);
-    canvas.Font.Height = height + 1;
-    const int widerWidth = canvas.TextWidth(label);
+    const QSize taller = DrawnCell(label, cell.height() + 1);
+    EXPECT_EQ(taller.height(), cell.height() + 1);
     EXPECT_FALSE(
-        InsideTheDisc(QRect(100 - widerWidth / 2, 100 - (height + 1) / 2, widerWidth, height + 1)));
+        InsideTheDisc(QRect(QPoint(100 - taller.width() / 2, 100 - taller.height() / 2), taller)));
   }
 }
 
