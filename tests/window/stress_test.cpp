@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <algorithm>
 #include <random>
+#include <set>
 
 #include "draw_fixture.h"
 
@@ -76,15 +78,33 @@ class Storm {
     return choices[Pick(static_cast<int>(N))];
   }
 
+  // A press while the balls shuffle stops them, and draws a number whenever
+  // one is left to draw.
   void PressStartStop() {
-    const bool draws = Form1->Timer1->isActive() && Form1->Button1->isEnabled();
+    const bool stops = Form1->Timer1->isActive() && Form1->Button1->isEnabled();
+    const int before = Form1->ListBox1->count();
+    const bool left = SomeNumberLeft();
     test_.Press();
-    if (draws) ExpectAfterDraw();
+    if (!stops) return;
+    EXPECT_EQ(Form1->ListBox1->count(), before + (left ? 1 : 0));
+    ExpectAfterDraw();
   }
   void ExpectAfterDraw() {
     ++draws_;
     EXPECT_FALSE(Form1->Timer1->isActive());
     EXPECT_EQ(Form1->Button1->isEnabled(), Form1->ListBox1->count() < MaxNumber);
+  }
+  // Whether a number from 1 to the highest is not listed yet; a highest of 0
+  // draws the number 1, and one below 0 describes no numbers at all.
+  static bool SomeNumberLeft() {
+    if (MaxNumber < 0) return false;
+    std::set<int> listed;
+    for (int i = 0; i < Form1->ListBox1->count(); ++i)
+      listed.insert(Form1->ListBox1->item(i)->text().toInt());
+    const int highest = std::max(MaxNumber, 1);
+    int inRange = 0;
+    for (const int number : listed) inRange += number >= 1 && number <= highest;
+    return inRange < highest;
   }
   void ExpectAfterReset() {
     EXPECT_TRUE(Form1->Button1->isEnabled());
