@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the unit and window tests in a normal build,
 # and every test, the end-to-end ones too, under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then fuzzes StrToInt for a bounded time, checks
-# the Debian package, cross-builds the Windows program twice (the two must be
-# the same bytes), tries its zip and its installer under Wine, and runs the
-# unit and window tests built for Windows under Wine. The window tests run
-# headless; the end-to-end tests open the real program under Xvfb.
+# UndefinedBehaviorSanitizer; then fuzzes StrToInt for a bounded time while
+# it checks the Debian package (the fuzzer takes one core), cross-builds the
+# Windows program twice (the two must be the same bytes), tries its zip and
+# its installer under Wine, and runs the unit and window tests built for
+# Windows under Wine. The window tests run headless; the end-to-end tests
+# open the real program under Xvfb.
 # FUZZ_SECONDS sets the fuzzing time (default 45). Each stage says its name
 # when it starts and how long it took when it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 current=""
-trap 'status=$?; [ "$status" -eq 0 ] || echo "=== $current: FAILED (exit status $status)"' EXIT
+trap 'status=$?; [ -z "${fuzz_pid:-}" ] || kill "$fuzz_pid" 2>/dev/null || true
+  [ "$status" -eq 0 ] || echo "=== $current: FAILED (exit status $status)"' EXIT
 stage() {
   local name=$1 start=$SECONDS
   shift
@@ -34,11 +36,26 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j2 --timeout 900 $tests
 }
 
-fuzz() {
+fuzz_build() {
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPELLAMO_FUZZ=ON \
     -DPELLAMO_TESTS=OFF -DPELLAMO_BENCH=OFF -DPELLAMO_FUZZ_SECONDS="${FUZZ_SECONDS:-45}" >/dev/null
   cmake --build build-fuzz -j2 --target strtoint_fuzz
-  ctest --test-dir build-fuzz --output-on-failure --timeout 900
+}
+# The fuzzer runs for a fixed time on one core; the next stage has the other
+# meanwhile. Its output is shown, and its status taken, when it is awaited.
+fuzz_pid="" fuzz_log=""
+fuzz_start() {
+  fuzz_log=$(mktemp)
+  ctest --test-dir build-fuzz --output-on-failure --timeout 900 >"$fuzz_log" 2>&1 &
+  fuzz_pid=$!
+}
+fuzz_wait() {
+  local status=0
+  wait "$fuzz_pid" || status=$?
+  fuzz_pid=""
+  cat "$fuzz_log"
+  rm -f "$fuzz_log"
+  return "$status"
 }
 
 # The Windows stages share what the first one built.
@@ -82,8 +99,10 @@ stage "normal build and tests" run_suite build "-LE e2e" -DCMAKE_BUILD_TYPE=RelW
 source tools/sanitizer-options.sh
 stage "sanitizer build and tests" run_suite build-sanitize "" -DCMAKE_BUILD_TYPE=Debug \
   -DPELLAMO_SANITIZE=ON -DPELLAMO_BENCH=OFF
-stage "fuzzing StrToInt" fuzz
-stage "Debian package" bash tests/package/check_package.sh
+stage "fuzzing StrToInt: build" fuzz_build
+fuzz_start
+stage "Debian package (beside the fuzzer)" bash tests/package/check_package.sh
+stage "fuzzing StrToInt" fuzz_wait
 stage "Windows build" windows_build
 stage "Windows build again, the same bytes" windows_reproducible
 stage "Windows program's resources" windows_resources
