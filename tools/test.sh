@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 current=""
-trap 'status=$?; [ -z "${fuzz_pid:-}" ] || kill "$fuzz_pid" 2>/dev/null || true
+trap 'status=$?; for pid in ${fuzz_pid:-} ${again_pid:-}; do kill "$pid" 2>/dev/null || true; done
   [ "$status" -eq 0 ] || echo "=== $current: FAILED (exit status $status)"' EXIT
 stage() {
   local name=$1 start=$SECONDS
@@ -70,11 +70,24 @@ windows_build() {
 }
 
 # The same commit built again in another folder (reusing the cross-built Qt)
-# gives the same bytes.
-windows_reproducible() {
-  local again file
+# gives the same bytes. The second build runs beside the zip's and the
+# installer's stages, which mostly wait on Wine and leave the cores idle.
+again="" again_pid="" again_log=""
+windows_again_start() {
   again=$(mktemp -d)
-  PELLAMO_WINDOWS_BUILD="$again" QT_MINGW_PREFIX="$windows_qt" bash tools/build-windows.sh >/dev/null
+  again_log=$(mktemp)
+  PELLAMO_WINDOWS_BUILD="$again" QT_MINGW_PREFIX="$windows_qt" bash tools/build-windows.sh \
+    >"$again_log" 2>&1 &
+  again_pid=$!
+}
+windows_reproducible() {
+  local file status=0
+  wait "$again_pid" || status=$?
+  again_pid=""
+  if [ "$status" -ne 0 ]; then
+    cat "$again_log"
+    return "$status"
+  fi
   for file in cmake/pellamo.exe "$(basename "$windows_zip")" "$(basename "$windows_msi")"; do
     if ! cmp -s "$windows_build/$file" "$again/$file"; then
       echo "FAIL: two builds differ in $file"
@@ -83,7 +96,7 @@ windows_reproducible() {
     fi
     echo "reproducible: $(sha256sum "$windows_build/$file" | cut -d' ' -f1)  $file"
   done
-  rm -rf "$again"
+  rm -rf "$again" "$again_log"
 }
 
 windows_resources() {
@@ -104,13 +117,15 @@ fuzz_start
 stage "Debian package (beside the fuzzer)" bash tests/package/check_package.sh
 stage "fuzzing StrToInt" fuzz_wait
 stage "Windows build" windows_build
-stage "Windows build again, the same bytes" windows_reproducible
 stage "Windows program's resources" windows_resources
+windows_again_start
 # The native program of the normal build tells where the window's controls
 # stand.
-stage "Windows zip under Wine" bash tests/windows/wine_test.sh "$windows_zip" build/pellamo
-stage "Windows installer under Wine" bash tests/windows/msi_test.sh "$windows_msi" "$windows_zip" \
-  build/pellamo
+stage "Windows zip under Wine (beside the second build)" bash tests/windows/wine_test.sh \
+  "$windows_zip" build/pellamo
+stage "Windows installer under Wine (beside the second build)" bash tests/windows/msi_test.sh \
+  "$windows_msi" "$windows_zip" build/pellamo
+stage "Windows build again, the same bytes" windows_reproducible
 # The unit and window tests, built with the same compilers and Qt, on
 # Windows' own platform plugin.
 stage "Windows tests under Wine" bash tests/windows/unit_tests.sh "$windows_qt" \
