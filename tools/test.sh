@@ -41,12 +41,13 @@ fuzz_build() {
     -DPELLAMO_TESTS=OFF -DPELLAMO_BENCH=OFF -DPELLAMO_FUZZ_SECONDS="${FUZZ_SECONDS:-45}" >/dev/null
   cmake --build build-fuzz -j2 --target strtoint_fuzz
 }
-# The fuzzer runs for a fixed time on one core; the next stage has the other
-# meanwhile. Its output is shown, and its status taken, when it is awaited.
+# The fuzzer is built and then runs for a fixed time on one core; the next
+# stage has the other meanwhile. Its output is shown, and its status taken,
+# when it is awaited.
 fuzz_pid="" fuzz_log=""
 fuzz_start() {
   fuzz_log=$(mktemp)
-  ctest --test-dir build-fuzz --output-on-failure --timeout 900 >"$fuzz_log" 2>&1 &
+  { fuzz_build && ctest --test-dir build-fuzz --output-on-failure --timeout 900; } >"$fuzz_log" 2>&1 &
   fuzz_pid=$!
 }
 fuzz_wait() {
@@ -112,7 +113,6 @@ stage "normal build and tests" run_suite build "-LE e2e" -DCMAKE_BUILD_TYPE=RelW
 source tools/sanitizer-options.sh
 stage "sanitizer build and tests" run_suite build-sanitize "" -DCMAKE_BUILD_TYPE=Debug \
   -DPELLAMO_SANITIZE=ON -DPELLAMO_BENCH=OFF
-stage "fuzzing StrToInt: build" fuzz_build
 fuzz_start
 stage "Debian package (beside the fuzzer)" bash tests/package/check_package.sh
 stage "fuzzing StrToInt" fuzz_wait
