@@ -215,21 +215,17 @@ bool InsideTheDisc(const QRect& r) {
   return dx * dx + dy * dy <= 80 * 80;
 }
 
-// The cell a label takes as the canvas draws it at a cell height: its
-// brush-coloured rectangle, read back from a picture of its own.
+// The cell a label takes as the canvas draws it at a cell height, measured
+// as the form's is: everything not green, on a picture of its own.
 QSize DrawnCell(const QString& label, int height) {
-  QImage picture(400, 200, QImage::Format_RGB32);
+  QImage picture(420, 220, QImage::Format_RGB32);
   picture.fill(kGreen);
   TCanvas canvas(picture);
   canvas.Brush.Color = clBlack;
   canvas.Font.Color = clWhite;
   canvas.Font.Height = height;
-  canvas.TextOut(10, 0, label);
-  int width = 0;
-  while (10 + width < picture.width() && picture.pixelColor(10 + width, 0) != kGreen) ++width;
-  int tall = 0;
-  while (tall < picture.height() && picture.pixelColor(10, tall) != kGreen) ++tall;
-  return {width, tall};
+  canvas.TextOut(10, 10, label);
+  return InkBounds(picture).size();
 }
 
 TEST_F(PictureTest, BigNumberStandsWholeInACellOfTheBrushColour) {
