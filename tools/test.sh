@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 current=""
-trap 'status=$?; for pid in ${fuzz_pid:-} ${again_pid:-}; do kill "$pid" 2>/dev/null || true; done
+trap 'status=$?; for pid in "${beside_pid[@]}"; do kill "$pid" 2>/dev/null || true; done
   [ "$status" -eq 0 ] || echo "=== $current: FAILED (exit status $status)"' EXIT
 stage() {
   local name=$1 start=$SECONDS
@@ -36,27 +36,32 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j2 --timeout 900 $tests
 }
 
-fuzz_build() {
+# beside NAME COMMAND...: starts COMMAND in the background, for a stage to
+# run meanwhile, its output kept; await NAME waits for it, shows that output
+# and takes its status.
+declare -A beside_pid=() beside_log=()
+beside() {
+  local name=$1
+  shift
+  beside_log[$name]=$(mktemp)
+  "$@" >"${beside_log[$name]}" 2>&1 &
+  beside_pid[$name]=$!
+}
+await() {
+  local name=$1 status=0
+  wait "${beside_pid[$name]}" || status=$?
+  unset "beside_pid[$name]"
+  cat "${beside_log[$name]}"
+  rm -f "${beside_log[$name]}"
+  return "$status"
+}
+
+# Built, then run for a fixed time on one core.
+fuzz() {
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPELLAMO_FUZZ=ON \
     -DPELLAMO_TESTS=OFF -DPELLAMO_BENCH=OFF -DPELLAMO_FUZZ_SECONDS="${FUZZ_SECONDS:-45}" >/dev/null
   cmake --build build-fuzz -j2 --target strtoint_fuzz
-}
-# The fuzzer is built and then runs for a fixed time on one core; the next
-# stage has the other meanwhile. Its output is shown, and its status taken,
-# when it is awaited.
-fuzz_pid="" fuzz_log=""
-fuzz_start() {
-  fuzz_log=$(mktemp)
-  { fuzz_build && ctest --test-dir build-fuzz --output-on-failure --timeout 900; } >"$fuzz_log" 2>&1 &
-  fuzz_pid=$!
-}
-fuzz_wait() {
-  local status=0
-  wait "$fuzz_pid" || status=$?
-  fuzz_pid=""
-  cat "$fuzz_log"
-  rm -f "$fuzz_log"
-  return "$status"
+  ctest --test-dir build-fuzz --output-on-failure --timeout 900
 }
 
 # The Windows stages share what the first one built.
@@ -73,22 +78,13 @@ windows_build() {
 # The same commit built again in another folder (reusing the cross-built Qt)
 # gives the same bytes. The second build runs beside the zip's and the
 # installer's stages, which mostly wait on Wine and leave the cores idle.
-again="" again_pid="" again_log=""
-windows_again_start() {
-  again=$(mktemp -d)
-  again_log=$(mktemp)
-  PELLAMO_WINDOWS_BUILD="$again" QT_MINGW_PREFIX="$windows_qt" bash tools/build-windows.sh \
-    >"$again_log" 2>&1 &
-  again_pid=$!
+again=""
+windows_again() {
+  PELLAMO_WINDOWS_BUILD="$again" QT_MINGW_PREFIX="$windows_qt" bash tools/build-windows.sh >/dev/null
 }
 windows_reproducible() {
-  local file status=0
-  wait "$again_pid" || status=$?
-  again_pid=""
-  if [ "$status" -ne 0 ]; then
-    cat "$again_log"
-    return "$status"
-  fi
+  local file
+  await again
   for file in cmake/pellamo.exe "$(basename "$windows_zip")" "$(basename "$windows_msi")"; do
     if ! cmp -s "$windows_build/$file" "$again/$file"; then
       echo "FAIL: two builds differ in $file"
@@ -97,7 +93,7 @@ windows_reproducible() {
     fi
     echo "reproducible: $(sha256sum "$windows_build/$file" | cut -d' ' -f1)  $file"
   done
-  rm -rf "$again" "$again_log"
+  rm -rf "$again"
 }
 
 windows_resources() {
@@ -113,12 +109,13 @@ stage "normal build and tests" run_suite build "-LE e2e" -DCMAKE_BUILD_TYPE=RelW
 source tools/sanitizer-options.sh
 stage "sanitizer build and tests" run_suite build-sanitize "" -DCMAKE_BUILD_TYPE=Debug \
   -DPELLAMO_SANITIZE=ON -DPELLAMO_BENCH=OFF
-fuzz_start
+beside fuzz fuzz
 stage "Debian package (beside the fuzzer)" bash tests/package/check_package.sh
-stage "fuzzing StrToInt" fuzz_wait
+stage "fuzzing StrToInt" await fuzz
 stage "Windows build" windows_build
 stage "Windows program's resources" windows_resources
-windows_again_start
+again=$(mktemp -d)
+beside again windows_again
 # The native program of the normal build tells where the window's controls
 # stand.
 stage "Windows zip under Wine (beside the second build)" bash tests/windows/wine_test.sh \
