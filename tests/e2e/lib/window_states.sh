@@ -24,6 +24,17 @@ holds() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
 _ws_unmapped() { xwininfo -id "$1" | grep -q IsUnMapped; }
 _ws_as() { [ "$(state_of "$1")" = "$2" ]; }
 _ws_width() { client_size "$1" | cut -d' ' -f1; }
+_ws_taken() { holds "$1" "$2" || { [ "$2" = HIDDEN ] && _ws_unmapped "$1"; }; }
+# Whether the manager has taken every request sent so far: a state it has
+# not shown by then, it refused, and no time is spent waiting for it. A
+# manager that does not answer the round trip (fluxbox) is noted the first
+# time, and a state is then given a few seconds to show.
+_ws_caught_up() {
+  [ ! -e "$E2E_WORK/no-round-trip" ] || return 1
+  "$(system_python Xlib)" "$E2E_HERE/manager_round_trip.py" 5 && return 0
+  touch "$E2E_WORK/no-round-trip"
+  return 1
+}
 
 # toggle_width WINDOW NARROW WIDE: WIDE where the window is NARROW now,
 # NARROW otherwise.
@@ -31,8 +42,8 @@ toggle_width() {
   if [ "$(_ws_width "$1")" -eq "$2" ]; then echo "$3"; else echo "$2"; fi
 }
 
-# survives WINDOW STATE ASK WITHDRAW [WIDTH PRESS]: runs ASK, waits
-# (boundedly) for the manager to show STATE, runs PRESS meanwhile if given
+# survives WINDOW STATE ASK WITHDRAW [WIDTH PRESS]: runs ASK, learns whether
+# the manager granted STATE (it shows it) or refused it, runs PRESS if given
 # (while the manager holds the window, where it granted STATE), runs
 # WITHDRAW and waits for the window as before: at its place, framed, and at
 # client width WIDTH if PRESS was to give it that. Where it is not, the
@@ -44,8 +55,9 @@ survives() {
   expected=$before
   xdotool windowactivate --sync "$window" 2>/dev/null || wmctrl -i -a "$window"
   eval "$ask"
-  if wait_until 5 holds "$window" "$state" ||
-    { [ "$state" = HIDDEN ] && _ws_unmapped "$window"; }; then
+  if _ws_caught_up; then
+    ! _ws_taken "$window" "$state" || granted=granted
+  elif wait_until 5 _ws_taken "$window" "$state"; then
     granted=granted
   fi
   if [ -n "$press" ]; then
