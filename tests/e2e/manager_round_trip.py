@@ -8,8 +8,9 @@ at once, by setting the extents: once it has, every request sent before it
 
     manager_round_trip.py SECONDS
 
-Exits with status 0 once answered, 1 where no answer came within SECONDS
-(not every manager answers one).
+Says "sent" once the request is on its way to the manager, and exits with
+status 0 once answered, 1 where no answer came within SECONDS (not every
+manager answers one).
 """
 import select
 import sys
@@ -26,7 +27,9 @@ request = protocol.event.ClientMessage(
     window=probe, client_type=d.intern_atom("_NET_REQUEST_FRAME_EXTENTS"), data=(32, [0] * 5)
 )
 root.send_event(request, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-d.flush()
+# Once the server has passed the request on, the wait is the manager's.
+d.sync()
+print("sent", flush=True)
 deadline = time.monotonic() + seconds
 while True:
     while d.pending_events():

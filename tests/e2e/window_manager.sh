@@ -5,7 +5,8 @@
 # side frame (at most 7 pixels of it counted), the toggle alternates and
 # returns exactly; only move and close are offered; fullscreen, maximise,
 # minimise and shade, asked for through EWMH and the manager's own keys,
-# leave the window where and as it was once withdrawn; the error box is
+# leave the window where and as it was once withdrawn (a refusal known from
+# the manager's answer to a round trip, which waits for it); the error box is
 # modal, transient for the window and centred over it.
 set -euo pipefail
 program=$1
@@ -72,6 +73,30 @@ only_move_and_close() {
   fi
 }
 check "only move and close are offered" only_move_and_close
+
+# A refusal is known from the manager's answer to a round trip sent after
+# the ask (survives): the answer must wait for the manager. Held up, it
+# cannot answer; let go, it does.
+round_trip_waits_for_the_manager() {
+  local trip answered_while_held=no status=0
+  kill -STOP "$WM_PID"
+  "$(system_python Xlib)" "$E2E_HERE/manager_round_trip.py" 20 >"$work/trip.out" &
+  trip=$!
+  wait_until 10 grep -qs sent "$work/trip.out" || true
+  kill -0 "$trip" 2>/dev/null || answered_while_held=yes
+  kill -CONT "$WM_PID"
+  wait "$trip" || status=$?
+  grep -qs sent "$work/trip.out" || e2e_fail "the round trip was never sent"
+  [ "$answered_while_held" = no ] || e2e_fail "answered while the manager was held up"
+  [ "$status" -eq 0 ] || e2e_fail "no answer once the manager went on (status $status)"
+  echo "answered only once the manager went on"
+}
+if [ "$manager" = fluxbox ]; then
+  echo "fluxbox answers no round trip: a state asked of it is given 5 s to show"
+else
+  check "the manager answers a round trip only once it has taken what came before" \
+    round_trip_waits_for_the_manager
+fi
 
 # What a window manager can do to a window, asked for and withdrawn: the
 # window then stands where it stood, framed as it was, at its fixed size.

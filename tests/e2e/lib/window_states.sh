@@ -31,7 +31,7 @@ _ws_taken() { holds "$1" "$2" || { [ "$2" = HIDDEN ] && _ws_unmapped "$1"; }; }
 # time, and a state is then given a few seconds to show.
 _ws_caught_up() {
   [ ! -e "$E2E_WORK/no-round-trip" ] || return 1
-  "$(system_python Xlib)" "$E2E_HERE/manager_round_trip.py" 5 && return 0
+  "$(system_python Xlib)" "$E2E_HERE/manager_round_trip.py" 5 >/dev/null && return 0
   touch "$E2E_WORK/no-round-trip"
   return 1
 }
