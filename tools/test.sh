@@ -1,19 +1,31 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the unit and window tests in a normal build,
 # and every test, the end-to-end ones too, under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then fuzzes StrToInt for a bounded time while
-# it checks the Debian package (the fuzzer takes one core), cross-builds the
-# Windows program twice (the two must be the same bytes), tries its zip and
-# its installer under Wine, and runs the unit and window tests built for
-# Windows under Wine. The window tests run headless; the end-to-end tests
-# open the real program under Xvfb.
+# UndefinedBehaviorSanitizer, while the Debian package, the fuzzer and the
+# Windows program and tests are built beside at the lowest priority; then
+# fuzzes StrToInt for a bounded time while it checks the Debian package (the
+# fuzzer takes one core), tries the Windows zip and installer under Wine
+# while the Windows program is built again (the two must be the same
+# bytes), and runs the unit and window tests built for Windows under Wine.
+# The window tests run headless; the end-to-end tests open the real program
+# under Xvfb.
 # FUZZ_SECONDS sets the fuzzing time (default 45). Each stage says its name
 # when it starts and how long it took when it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# end_tree PID: ends a process and everything it started, by their ids; it
+# is held still meanwhile, so that it starts nothing more (a build its next
+# compiler).
+end_tree() {
+  local child
+  kill -STOP "$1" 2>/dev/null || return 0
+  for child in $(ps -o pid= --ppid "$1"); do end_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+  kill -CONT "$1" 2>/dev/null || true
+}
 current=""
-trap 'status=$?; for pid in "${beside_pid[@]}"; do kill "$pid" 2>/dev/null || true; done
+trap 'status=$?; for pid in "${beside_pid[@]}"; do end_tree "$pid"; done
   [ "$status" -eq 0 ] || echo "=== $current: FAILED (exit status $status)"' EXIT
 stage() {
   local name=$1 start=$SECONDS
@@ -24,16 +36,25 @@ stage() {
   echo "=== $name: done in $((SECONDS - start)) s"
 }
 
-# run_suite FOLDER CTEST-OPTIONS CMAKE-OPTIONS...: configures and builds in
-# FOLDER, then runs its tests with the given options (a word list).
+# build_suite FOLDER CMAKE-OPTIONS...: configures and builds in FOLDER.
+build_suite() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j2
+}
+# test_suite FOLDER CTEST-OPTIONS: runs its tests with the options (a word
+# list). Every test has its own time limit; this one catches any without.
+test_suite() {
+  # shellcheck disable=SC2086
+  ctest --test-dir "$1" --output-on-failure -j2 --timeout 900 $2
+}
+# run_suite FOLDER CTEST-OPTIONS CMAKE-OPTIONS...: both.
 run_suite() {
   local dir=$1 tests=$2
   shift 2
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j2
-  # Every test has its own time limit; this one catches any left without.
-  # shellcheck disable=SC2086
-  ctest --test-dir "$dir" --output-on-failure -j2 --timeout 900 $tests
+  build_suite "$dir" "$@"
+  test_suite "$dir" "$tests"
 }
 
 # beside NAME COMMAND...: starts COMMAND in the background, for a stage to
@@ -56,23 +77,35 @@ await() {
   return "$status"
 }
 
-# Built, then run for a fixed time on one core.
-fuzz() {
+# Run for a fixed time on one core, once built.
+fuzz() { ctest --test-dir build-fuzz --output-on-failure --timeout 900; }
+
+# The builds the later stages need, made at the lowest priority beside the
+# sanitizer build's tests, which mostly wait on X servers, window managers
+# and screen readers and leave the cores idle: the Debian package, the
+# fuzzer, the Windows program (what it printed kept in windows.out) and the
+# tests built for Windows. A stage that needs them awaits them first.
+windows_out=$(mktemp)
+builds() {
+  renice -n 19 -p "$BASHPID" >/dev/null
+  bash tools/package.sh
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPELLAMO_FUZZ=ON \
     -DPELLAMO_TESTS=OFF -DPELLAMO_BENCH=OFF -DPELLAMO_FUZZ_SECONDS="${FUZZ_SECONDS:-45}" >/dev/null
   cmake --build build-fuzz -j2 --target strtoint_fuzz
-  ctest --test-dir build-fuzz --output-on-failure --timeout 900
+  bash tools/build-windows.sh | tee "$windows_out"
+  bash tests/windows/unit_tests.sh "$(sed -n 's/^qt: //p' "$windows_out")" \
+    "$(dirname "$(sed -n 's/^zip: //p' "$windows_out")")/tests" --build-only
 }
 
-# The Windows stages share what the first one built.
+# The Windows stages share what the first build made.
 windows_zip="" windows_msi="" windows_qt="" windows_build=""
-windows_build() {
-  local output
-  output=$(bash tools/build-windows.sh)
-  windows_zip=$(sed -n 's/^zip: //p' <<<"$output")
-  windows_msi=$(sed -n 's/^msi: //p' <<<"$output")
-  windows_qt=$(sed -n 's/^qt: //p' <<<"$output")
+builds_done() {
+  await builds
+  windows_zip=$(sed -n 's/^zip: //p' "$windows_out")
+  windows_msi=$(sed -n 's/^msi: //p' "$windows_out")
+  windows_qt=$(sed -n 's/^qt: //p' "$windows_out")
   windows_build=$(dirname "$windows_zip")
+  rm -f "$windows_out"
 }
 
 # The same commit built again in another folder (reusing the cross-built Qt)
@@ -101,18 +134,26 @@ windows_resources() {
     "$windows_build/cmake/pellamo.exe" "$(bash tools/project-info.sh version)"
 }
 
-stage "packages" bash tools/install-deps.sh --tests
+# All at once, before any job runs beside a stage: two installs at a time
+# would contend for Debian's package database.
+packages() {
+  bash tools/install-deps.sh --tests
+  bash tools/install-deps.sh --windows
+}
+stage "packages" packages
 # The end-to-end scripts run once, on the sanitizer build, where they catch
 # more: a leak or undefined behaviour in the real program ends it with a
 # failure status.
 stage "normal build and tests" run_suite build "-LE e2e" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 source tools/sanitizer-options.sh
-stage "sanitizer build and tests" run_suite build-sanitize "" -DCMAKE_BUILD_TYPE=Debug \
+stage "sanitizer build" build_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug \
   -DPELLAMO_SANITIZE=ON -DPELLAMO_BENCH=OFF
+beside builds builds
+stage "sanitizer tests (beside the other builds, at low priority)" test_suite build-sanitize ""
+stage "the other builds: package, fuzzer, Windows program and tests" builds_done
 beside fuzz fuzz
 stage "Debian package (beside the fuzzer)" bash tests/package/check_package.sh
 stage "fuzzing StrToInt" await fuzz
-stage "Windows build" windows_build
 stage "Windows program's resources" windows_resources
 again=$(mktemp -d)
 beside again windows_again
