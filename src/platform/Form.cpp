@@ -94,10 +94,16 @@ void TForm::FollowManager() {
       StandingNow(), minimumSize(), QSize(outerWidth_ - CountedFrame(), minimumHeight()),
       screen() ? std::optional(screen()->availableGeometry()) : std::nullopt);
   if (!wanted) return;
+  // Qt would send nothing for the geometry it believes the window has
+  // already, where the manager has since changed it without Qt taking note
+  // (fluxbox, letting go of a maximised window on a busy machine).
+  const bool qtBelievesItThere =
+      geometry() == *wanted && minimumSize() == wanted->size() && maximumSize() == wanted->size();
   // The place, then the size: a manager that moves a resized window
   // elsewhere (fluxbox, into its corner) is asked again when it says so.
   setGeometry(QRect(wanted->topLeft(), size()));
   setFixedSize(wanted->size());
+  if (qtBelievesItThere) x11::AskForGeometry(*this, *wanted);
 }
 
 void TForm::showEvent(QShowEvent* event) {

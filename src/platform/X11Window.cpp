@@ -154,6 +154,21 @@ void OfferOnlyMoveAndClose(const QWidget& window) {
   xcb_flush(connection);
 }
 
+void AskForGeometry(const QWidget& window, const QRect& client) {
+  xcb_connection_t* connection = ConnectionOf(window);
+  if (!connection) return;
+  const qreal ratio = window.windowHandle()->devicePixelRatio();
+  auto pixels = [ratio](int dip) { return static_cast<uint32_t>(qRound(dip * ratio)); };
+  // Qt gives its windows static gravity: the place is the client area's own.
+  const uint32_t values[4] = {pixels(client.x()), pixels(client.y()), pixels(client.width()),
+                              pixels(client.height())};
+  xcb_configure_window(connection, static_cast<xcb_window_t>(window.winId()),
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                           XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+  xcb_flush(connection);
+}
+
 bool ChangesStateOrGeometry(const QByteArray& eventType, const void* message) {
   if (eventType != "xcb_generic_event_t") return false;
   const uint8_t type = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F;
@@ -176,6 +191,7 @@ std::optional<Standing> StandingOf(const QWidget&) {
   return std::nullopt;
 }
 void OfferOnlyMoveAndClose(const QWidget&) {}
+void AskForGeometry(const QWidget&, const QRect&) {}
 bool ChangesStateOrGeometry(const QByteArray&, const void*) {
   return false;
 }

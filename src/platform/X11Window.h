@@ -35,6 +35,12 @@ std::optional<Standing> StandingOf(const QWidget& window);
 // resize it. To be called before the window is first mapped.
 void OfferOnlyMoveAndClose(const QWidget& window);
 
+// Asks for the window's client area at this place and size (in Qt's
+// device-independent pixels), from the server itself. Qt takes a request
+// for the geometry it believes the window has as done, and its belief can
+// lag behind the server's after a manager changed the window.
+void AskForGeometry(const QWidget& window, const QRect& client);
+
 // Whether a native event tells that a window's properties (its state among
 // them) or its place or size changed.
 bool ChangesStateOrGeometry(const QByteArray& eventType, const void* message);
