@@ -3,10 +3,10 @@
 # and every test, the end-to-end ones too, under AddressSanitizer and
 # UndefinedBehaviorSanitizer, while the Debian package, the fuzzer and the
 # Windows program and tests are built beside at the lowest priority; then
-# fuzzes StrToInt for a bounded time while it checks the Debian package (the
-# fuzzer takes one core), tries the Windows zip and installer under Wine
-# while the Windows program is built again (the two must be the same
-# bytes), and runs the unit and window tests built for Windows under Wine.
+# checks the Debian package and tries the Windows zip and installer under
+# Wine while StrToInt is fuzzed for a bounded time (on one core) and the
+# Windows program is built again (the two must be the same bytes), and runs
+# the unit and window tests built for Windows under Wine.
 # The window tests run headless; the end-to-end tests open the real program
 # under Xvfb.
 # FUZZ_SECONDS sets the fuzzing time (default 45). Each stage says its name
@@ -109,10 +109,13 @@ builds_done() {
 }
 
 # The same commit built again in another folder (reusing the cross-built Qt)
-# gives the same bytes. The second build runs beside the zip's and the
-# installer's stages, which mostly wait on Wine and leave the cores idle.
+# gives the same bytes. The second build runs at the lowest priority beside
+# the package's check and the zip's and the installer's stages, which mostly
+# wait on dpkg and Wine and leave the cores idle, and so does the fuzzer,
+# which takes one core for a fixed time.
 again=""
 windows_again() {
+  renice -n 19 -p "$BASHPID" >/dev/null
   PELLAMO_WINDOWS_BUILD="$again" QT_MINGW_PREFIX="$windows_qt" bash tools/build-windows.sh >/dev/null
 }
 windows_reproducible() {
@@ -152,17 +155,18 @@ beside builds builds
 stage "sanitizer tests (beside the other builds, at low priority)" test_suite build-sanitize ""
 stage "the other builds: package, fuzzer, Windows program and tests" builds_done
 beside fuzz fuzz
-stage "Debian package (beside the fuzzer)" bash tests/package/check_package.sh
-stage "fuzzing StrToInt" await fuzz
-stage "Windows program's resources" windows_resources
 again=$(mktemp -d)
 beside again windows_again
+stage "Debian package (the fuzzer and the second Windows build beside)" \
+  bash tests/package/check_package.sh
+stage "Windows program's resources" windows_resources
 # The native program of the normal build tells where the window's controls
 # stand.
-stage "Windows zip under Wine (beside the second build)" bash tests/windows/wine_test.sh \
-  "$windows_zip" build/pellamo
-stage "Windows installer under Wine (beside the second build)" bash tests/windows/msi_test.sh \
-  "$windows_msi" "$windows_zip" build/pellamo
+stage "Windows zip under Wine (the fuzzer and the second build beside)" \
+  bash tests/windows/wine_test.sh "$windows_zip" build/pellamo
+stage "Windows installer under Wine (the fuzzer and the second build beside)" \
+  bash tests/windows/msi_test.sh "$windows_msi" "$windows_zip" build/pellamo
+stage "fuzzing StrToInt" await fuzz
 stage "Windows build again, the same bytes" windows_reproducible
 # The unit and window tests, built with the same compilers and Qt, on
 # Windows' own platform plugin.
