@@ -72,7 +72,7 @@ void TForm::ApplyWidth() {
   const int client = outerWidth_ - CountedFrame();
   if (width() == client) return;
   const bool wider = client > width();
-  setFixedWidth(client);
+  FixSize(QSize(client, minimumHeight()));
   if (wider) KeepWithinScreen();
 }
 
@@ -102,7 +102,7 @@ void TForm::FollowManager() {
   // The place, then the size: a manager that moves a resized window
   // elsewhere (fluxbox, into its corner) is asked again when it says so.
   setGeometry(QRect(wanted->topLeft(), size()));
-  setFixedSize(wanted->size());
+  FixSize(wanted->size());
   if (qtBelievesItThere) x11::AskForGeometry(*this, *wanted);
 }
 
@@ -160,7 +160,21 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* res
 }
 
 void TForm::SetClientSize(int width, int height) {
-  setFixedSize(width, height);
+  FixSize(QSize(width, height));
+}
+
+void TForm::FixSize(const QSize& size) {
+  // The manager reads the size hints at each change, and Qt changes them
+  // once for the minimum and once for the maximum: a minimum above the
+  // maximum between the two has left fluxbox stretching the window to the
+  // size it had maximised. So the bound that makes room goes first.
+  if (size.width() > maximumWidth() || size.height() > maximumHeight()) {
+    setMaximumSize(size);
+    setMinimumSize(size);
+  } else {
+    setMinimumSize(size);
+    setMaximumSize(size);
+  }
 }
 
 }  // namespace platform

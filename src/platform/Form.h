@@ -43,6 +43,8 @@ class TForm : public QWidget {
 
  private:
   void ApplyWidth();
+  // Fixes the client size with a minimum never above the maximum.
+  void FixSize(const QSize& size);
   // The window as the display server has it now, or as Qt has it where the
   // server cannot be asked.
   x11::Standing StandingNow() const;

@@ -3,7 +3,8 @@
 # fluxbox or icewm) on Xvfb, in a private session, and checks what its frame
 # does to the window: each layout's client width is the outer width less the
 # side frame (at most 7 pixels of it counted), the toggle alternates and
-# returns exactly; only move and close are offered; fullscreen, maximise,
+# returns exactly, its size hints never bounding no size; only move and
+# close are offered; fullscreen, maximise,
 # minimise and shade, asked for through EWMH and the manager's own keys,
 # leave the window where and as it was once withdrawn (a refusal known from
 # the manager's answer to a round trip, which waits for it); the error box is
@@ -56,6 +57,29 @@ widths_count_the_frame() {
 }
 check "each layout's width counts at most 7 pixels of the frame, and the toggle returns exactly" \
   widths_count_the_frame
+
+# The size hints as each is written, while the toggle narrows and widens the
+# window: the manager may read them between two changes, and a minimum above
+# the maximum there bounds no size at all.
+hints_always_bound() {
+  local log=$work/hints.log
+  # Not local: the trap ends it when the check does, however it ends (the
+  # check's own shell).
+  "$(system_python Xlib)" "$E2E_HERE/size_hints_log.py" "$window" >"$log" 2>&1 &
+  recorder=$!
+  trap 'kill "$recorder" 2>/dev/null || true' EXIT
+  wait_until 10 grep -qs recording "$log" || e2e_fail "nothing recorded: $(cat "$log")"
+  toggle_to "$narrow"
+  toggle_to "$wide"
+  kill "$recorder"
+  wait "$recorder" 2>/dev/null || true
+  grep '^min' "$log" | sort | uniq -c
+  [ "$(grep -c '^min' "$log")" -ge 2 ] || e2e_fail "no size hints written"
+  awk '/^min/ && ($2 > $5 || $3 > $6) { above = 1 } END { exit above }' "$log" ||
+    e2e_fail "a minimum above the maximum"
+}
+check "the size hints never set a minimum above the maximum, even between two changes" \
+  hints_always_bound
 
 # No resizing, minimising or maximising by Motif hints.
 only_move_and_close() {
