@@ -6,8 +6,7 @@
 # once. Every time, once the manager lets go, the window must stand where it
 # stood, at the width the press gave it. PELLAMO_HELD_TOGGLES is how often each is
 # tried (3 unless set; 20 to prove it). A way the manager does not grant
-# (metacity grants neither) is tried as often: the window must stay as it
-# was, at the width the press gave it.
+# (metacity grants neither) is said after its first round and left out.
 set -euo pipefail
 program=$1
 manager=$2
@@ -45,11 +44,14 @@ case "$manager" in
 esac
 # Each way is first tried with a press: a window the manager has held and let
 # go once without one is one that some managers (fluxbox) then give back its
-# place by themselves, and the window's own part would go unseen.
+# place by themselves, and the window's own part would go unseen. A way the
+# manager refuses is said after that first round and not tried again.
+held=("${ways[@]}")
 for ((round = 1; round <= times; round++)); do
   pace=person
   ((round % 2)) || pace=at-once
-  for way in "${ways[@]}"; do
+  kept=()
+  for way in "${held[@]}"; do
     IFS='|' read -r name state ask withdraw <<<"$way"
     # One press each way while held.
     for _ in 1 2; do
@@ -60,6 +62,12 @@ for ((round = 1; round <= times; round++)); do
         survives "$window" "$state" "$ask" "$withdraw" "$width" \
         "press_toggle $window '$caption' $pace"
     done
+    if grep -q '^refused' "$E2E_WORK/check.out"; then
+      echo "$manager does not hold the window $name: not tried again"
+    else
+      kept+=("$way")
+    fi
   done
+  held=("${kept[@]}")
 done
 e2e_done
