@@ -93,17 +93,19 @@ builds() {
     -DPELLAMO_TESTS=OFF -DPELLAMO_BENCH=OFF -DPELLAMO_FUZZ_SECONDS="${FUZZ_SECONDS:-45}" >/dev/null
   cmake --build build-fuzz -j2 --target strtoint_fuzz
   bash tools/build-windows.sh | tee "$windows_out"
-  bash tests/windows/unit_tests.sh "$(sed -n 's/^qt: //p' "$windows_out")" \
-    "$(dirname "$(sed -n 's/^zip: //p' "$windows_out")")/tests" --build-only
+  bash tests/windows/unit_tests.sh "$(windows_made qt)" "$(dirname "$(windows_made zip)")/tests" \
+    --build-only
 }
+# windows_made KEY: what the Windows build printed as "KEY: PATH".
+windows_made() { sed -n "s/^$1: //p" "$windows_out"; }
 
 # The Windows stages share what the first build made.
 windows_zip="" windows_msi="" windows_qt="" windows_build=""
 builds_done() {
   await builds
-  windows_zip=$(sed -n 's/^zip: //p' "$windows_out")
-  windows_msi=$(sed -n 's/^msi: //p' "$windows_out")
-  windows_qt=$(sed -n 's/^qt: //p' "$windows_out")
+  windows_zip=$(windows_made zip)
+  windows_msi=$(windows_made msi)
+  windows_qt=$(windows_made qt)
   windows_build=$(dirname "$windows_zip")
   rm -f "$windows_out"
 }

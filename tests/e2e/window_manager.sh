@@ -63,9 +63,9 @@ check "each layout's width counts at most 7 pixels of the frame, and the toggle 
 # the maximum there bounds no size at all.
 hints_always_bound() {
   local log=$work/hints.log
-  # Not local: the trap ends it when the check does, however it ends (the
-  # check's own shell).
   "$(system_python Xlib)" "$E2E_HERE/size_hints_log.py" "$window" >"$log" 2>&1 &
+  # Not local: the trap ends the recorder when the check's own shell ends,
+  # however it ends.
   recorder=$!
   trap 'kill "$recorder" 2>/dev/null || true' EXIT
   wait_until 10 grep -qs recording "$log" || e2e_fail "nothing recorded: $(cat "$log")"
@@ -102,15 +102,17 @@ check "only move and close are offered" only_move_and_close
 # the ask (survives): the answer must wait for the manager. Held up, it
 # cannot answer; let go, it does.
 round_trip_waits_for_the_manager() {
-  local trip answered_while_held=no status=0
+  local trip sent_while_held=no answered_while_held=no status=0
   kill -STOP "$WM_PID"
   "$(system_python Xlib)" "$E2E_HERE/manager_round_trip.py" 20 >"$work/trip.out" &
   trip=$!
-  wait_until 10 grep -qs sent "$work/trip.out" || true
+  ! wait_until 20 grep -qs sent "$work/trip.out" || sent_while_held=yes
   kill -0 "$trip" 2>/dev/null || answered_while_held=yes
+  echo "held: $(ps -o stat= -p "$WM_PID")"
   kill -CONT "$WM_PID"
   wait "$trip" || status=$?
-  grep -qs sent "$work/trip.out" || e2e_fail "the round trip was never sent"
+  echo "status $status: $(cat "$work/trip.out")"
+  [ "$sent_while_held" = yes ] || e2e_fail "the round trip was not sent while the manager was held up"
   [ "$answered_while_held" = no ] || e2e_fail "answered while the manager was held up"
   [ "$status" -eq 0 ] || e2e_fail "no answer once the manager went on (status $status)"
   echo "answered only once the manager went on"
