@@ -30,7 +30,8 @@ TEST_F(EditLimitTest, APastePastTheLimitKeepsWholeCharactersAndSaysHowMany) {
     std::optional<qsizetype> reported;
     // How it comes in: pasted, committed by an input method, or put in by a
     // screen reader (unannounced to the edit) in place of the selection, as
-    // the whole value, or at the selection's start.
+    // the whole value, or at the selection's start with the caret at the end
+    // (a screen reader inserts where it says, wherever the caret is).
     enum {
       kPasted,
       kCommitted,
@@ -81,6 +82,8 @@ TEST_F(EditLimitTest, APastePastTheLimitKeepsWholeCharactersAndSaysHowMany) {
       {"a family inserted by a screen reader", "abc", 1, 0,
        ones(limit - 6) + QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"),
        "a" + ones(limit - 6) + "bc", limit - 3, Row::kInsertedByScreenReader},
+      {"a digit inserted by a screen reader before the text", "24", 0, 0, "1", "124", std::nullopt,
+       Row::kInsertedByScreenReader},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -99,6 +102,7 @@ TEST_F(EditLimitTest, APastePastTheLimitKeepsWholeCharactersAndSaysHowMany) {
     } else if (row.how == Row::kSetByScreenReader) {
       QAccessible::queryAccessibleInterface(Form1->Edit1)->setText(QAccessible::Value, row.pasted);
     } else if (row.how == Row::kInsertedByScreenReader) {
+      Form1->Edit1->end(false);
       QAccessible::queryAccessibleInterface(Form1->Edit1)
           ->editableTextInterface()
           ->insertText(row.selectionStart, row.pasted);
@@ -108,7 +112,9 @@ TEST_F(EditLimitTest, APastePastTheLimitKeepsWholeCharactersAndSaysHowMany) {
     }
     QApplication::processEvents();
     EXPECT_TRUE(Form1->Edit1->text() == row.kept)
-        << "kept " << Form1->Edit1->text().size() << " units, not " << row.kept.size();
+        << "kept " << Form1->Edit1->text().size() << " units beginning "
+        << Form1->Edit1->text().left(8).toStdString() << ", not " << row.kept.size()
+        << " beginning " << row.kept.left(8).toStdString();
     if (row.reported) {
       ASSERT_EQ(errors.size(), 1u);
       EXPECT_TRUE(errors[0].contains(QStringLiteral("%1 文字").arg(*row.reported)))
