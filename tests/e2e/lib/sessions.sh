@@ -31,8 +31,25 @@ enter_private_session() {
   chmod 700 "$XDG_RUNTIME_DIR"
   unset DBUS_SESSION_BUS_ADDRESS
   dbus-run-session -- bash "$0" "$@" || status=$?
+  # A service the bus started may outlive it, writing to the home as it
+  # exits (xfconfd saves xfwm4's settings): it is given a few seconds, then
+  # ended, before the folder goes.
+  unset PELLAMO_PRIVATE_SESSION
+  local pid deadline=$((SECONDS + 5))
+  while [ -n "$(_e2e_session_pids "$root")" ] && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+  for pid in $(_e2e_session_pids "$root"); do kill -KILL "$pid" 2>/dev/null || true; done
   rm -rf "$root"
   exit "$status"
+}
+# _e2e_session_pids ROOT: the processes of the private session in ROOT, by
+# the variable every one of them inherits.
+_e2e_session_pids() {
+  local environ
+  for environ in /proc/[0-9]*/environ; do
+    grep -qzx "PELLAMO_PRIVATE_SESSION=$1" "$environ" 2>/dev/null || continue
+    environ=${environ#/proc/}
+    echo "${environ%/environ}"
+  done
 }
 
 # start_xvfb [SCREEN]: starts a virtual X server on a display it picks
