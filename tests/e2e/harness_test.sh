@@ -92,4 +92,21 @@ xvfb_stopped() {
   echo "X server $pid stopped"
 }
 check "the X server a script started is stopped at its end" xvfb_stopped
+# The display numbers' lock serves each user after another: run as root, as
+# CI runs, the lock is root's, and a script of another user's (nobody's, on a
+# copy of the library it can read) starts its X server all the same.
+another_user() {
+  [ "$(id -u)" -eq 0 ] || { echo "run as $(id -un): there is no other user to be"; return 0; }
+  local copy status=0
+  copy=$(mktemp -d)
+  cp -r "$here/desktop.sh" "$here/lib" "$copy/"
+  printf 'set -euo pipefail\nsource %q\nstart_xvfb\ncheck "an X server of its own" true\ne2e_done\n' \
+    "$copy/desktop.sh" >"$copy/as_another_user.sh"
+  chmod -R a+rX "$copy"
+  runuser -u nobody -- bash "$copy/as_another_user.sh" >"$work/another.out" 2>&1 || status=$?
+  rm -rf "$copy"
+  cat "$work/another.out"
+  [ "$status" -eq 0 ] || e2e_fail "status $status as nobody, after root took the lock"
+}
+check "another user starts an X server after root" another_user
 e2e_done

@@ -74,7 +74,8 @@ _e2e_start_xvfb() {
   local fifo number="" lock display
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  exec {lock}>"${TMPDIR:-/tmp}/pellamo-xvfb.lock"
+  _e2e_open_display_lock lock ||
+    e2e_fail "cannot read the display numbers' lock $(_e2e_display_lock): every user who runs the tests must be able to"
   flock -w 60 "$lock" || true
   for display in $(seq 20 299); do
     [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] || break
@@ -82,14 +83,14 @@ _e2e_start_xvfb() {
   # -noreset: a server resets when its last client leaves, and a client
   # that connects meanwhile (a window manager right after the check below)
   # finds no display.
-  Xvfb ":$display" -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$fifo" {lock}>&- \
+  Xvfb ":$display" -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$fifo" {lock}<&- \
     >/dev/null 2>&1 &
   XVFB_PID=$!
   # The server writes its display number once it is ready for clients.
   read -r -t 30 number <"$fifo" || true
   rm -f "$fifo"
   flock -u "$lock"
-  exec {lock}>&-
+  exec {lock}<&-
   [ "$number" = "$display" ] || return 1
   export DISPLAY=":$number"
   wait_until 10 _e2e_display_answers
@@ -101,16 +102,31 @@ stop_xvfb() {
   local lock
   # A server removes its display's socket as it exits; one starting on the
   # same number meanwhile would lose its socket. So this waits its turn too.
-  exec {lock}>"${TMPDIR:-/tmp}/pellamo-xvfb.lock"
-  flock -w 60 "$lock" || true
+  lock=""
+  _e2e_open_display_lock lock && { flock -w 60 "$lock" || true; }
   if _e2e_ours "$XVFB_PID"; then
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
   fi
-  flock -u "$lock"
-  exec {lock}>&-
+  [ -z "$lock" ] || { flock -u "$lock"; exec {lock}<&-; }
   XVFB_PID=""
 }
+
+# The lock on the display numbers, which every user of the machine shares
+# as the servers' numbers are: made by the first to need it, readable by
+# all, and opened for reading, which is all flock needs (a file of another
+# user's in a shared temporary folder cannot be opened for writing).
+_e2e_display_lock() { echo "${TMPDIR:-/tmp}/pellamo-xvfb.lock"; }
+# _e2e_open_display_lock NAME: opens it on a new descriptor, whose number
+# goes into the variable NAME.
+_e2e_open_display_lock() {
+  local file
+  file=$(_e2e_display_lock)
+  [ -e "$file" ] || (umask 022 && : >>"$file") 2>/dev/null || true
+  local descriptor
+  exec {descriptor}<"$file" || return 1
+  printf -v "$1" %s "$descriptor"
+} 2>/dev/null
 
 # start_window_manager NAME LOG: starts openbox, xfwm4, metacity, fluxbox or
 # icewm on DISPLAY, sets WM_PID and waits until it manages the screen; it is
