@@ -58,9 +58,14 @@ TEST(PlaceKeeper, NotesNoPlaceOnTheWayToBeingHeld) {
   }
 }
 
+// Eight requests each time the manager lets the window go: held again
+// before they are spent, it is asked for eight times at the next let-go.
 TEST(PlaceKeeper, GivesUpOnAManagerThatRefusesThePlace) {
   PlaceKeeper keeper = StandingAt({190, 127});
   keeper.HoldWidth();
+  for (int request = 1; request <= 5; ++request)
+    ASSERT_TRUE(keeper.Follow(At({1, 20}), kOwn, kWide, kScreen)) << "request " << request;
+  EXPECT_EQ(keeper.Follow(At({0, 0}, {1024, 768}, {}, true), kOwn, kWide, kScreen), std::nullopt);
   int requests = 0;
   while (keeper.Follow(At({1, 20}), kOwn, kWide, kScreen) && requests < 100) ++requests;
   EXPECT_EQ(requests, 8);
@@ -68,11 +73,16 @@ TEST(PlaceKeeper, GivesUpOnAManagerThatRefusesThePlace) {
 }
 
 // Widened where it stood, the window would run off the screen's right edge:
-// it moves left until its frame ends there (665 + 358 + 1 = 1024).
+// it moves left until its frame ends there (665 + 358 + 1 = 1024). Where it
+// lands is its place from then on, noted or not: narrowed again while held,
+// it comes back there.
 TEST(PlaceKeeper, KeepsTheWidenedWindowWithinTheScreen) {
   PlaceKeeper keeper = StandingAt({900, 127});
   keeper.HoldWidth();
   EXPECT_EQ(keeper.Follow(At({1, 20}), kOwn, kWide, kScreen), QRect(665, 127, 358, 259));
+  EXPECT_EQ(keeper.Follow(At({665, 127}, kWide), kOwn, kWide, kScreen), std::nullopt);
+  keeper.HoldWidth();
+  EXPECT_EQ(keeper.Follow(At({1, 20}, kWide), kWide, kOwn, kScreen), QRect(665, 127, 205, 259));
   PlaceKeeper unknownScreen = StandingAt({900, 127});
   unknownScreen.HoldWidth();
   EXPECT_EQ(unknownScreen.Follow(At({1, 20}), kOwn, kWide, std::nullopt),
