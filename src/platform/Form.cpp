@@ -145,9 +145,9 @@ void TForm::resizeEvent(QResizeEvent* event) {
 }
 
 bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-  // A manager may change the window's state after it has moved it back, or
-  // move it where Qt sees no change; Qt does not report every such step.
-  if (x11::ChangesStateOrGeometry(eventType, message)) FollowSoon();
+  // A manager may change the window's state or frame after it has moved it
+  // back; Qt does not report such a step.
+  if (x11::ChangesProperty(eventType, message)) FollowSoon();
   // Qt drops a close request for a window that a modal box blocks, and the
   // program would go on after the user asked it to end. The request is
   // taken as any other: it ends the program once the handler that opened

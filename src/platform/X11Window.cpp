@@ -169,10 +169,10 @@ void AskForGeometry(const QWidget& window, const QRect& client) {
   xcb_flush(connection);
 }
 
-bool ChangesStateOrGeometry(const QByteArray& eventType, const void* message) {
-  if (eventType != "xcb_generic_event_t") return false;
-  const uint8_t type = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F;
-  return type == XCB_PROPERTY_NOTIFY || type == XCB_CONFIGURE_NOTIFY;
+bool ChangesProperty(const QByteArray& eventType, const void* message) {
+  return eventType == "xcb_generic_event_t" &&
+         (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F) ==
+             XCB_PROPERTY_NOTIFY;
 }
 
 bool IsCloseRequest(const QWidget& window, const QByteArray& eventType, const void* message) {
@@ -192,7 +192,7 @@ std::optional<Standing> StandingOf(const QWidget&) {
 }
 void OfferOnlyMoveAndClose(const QWidget&) {}
 void AskForGeometry(const QWidget&, const QRect&) {}
-bool ChangesStateOrGeometry(const QByteArray&, const void*) {
+bool ChangesProperty(const QByteArray&, const void*) {
   return false;
 }
 bool IsCloseRequest(const QWidget&, const QByteArray&, const void*) {

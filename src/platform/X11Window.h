@@ -41,9 +41,9 @@ void OfferOnlyMoveAndClose(const QWidget& window);
 // lag behind the server's after a manager changed the window.
 void AskForGeometry(const QWidget& window, const QRect& client);
 
-// Whether a native event tells that a window's properties (its state among
-// them) or its place or size changed.
-bool ChangesStateOrGeometry(const QByteArray& eventType, const void* message);
+// Whether a native event tells that one of a window's properties (its state,
+// its frame's extents) changed; Qt reports its place and size itself.
+bool ChangesProperty(const QByteArray& eventType, const void* message);
 
 // Whether a native event is the manager's request to close the window
 // (WM_DELETE_WINDOW), as its close box sends it.
