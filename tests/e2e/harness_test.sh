@@ -92,6 +92,30 @@ xvfb_stopped() {
   echo "X server $pid stopped"
 }
 check "the X server a script started is stopped at its end" xvfb_stopped
+# A private session whose service outlives its bus, still writing to the
+# home (as xfconfd saves xfwm4's settings while it exits).
+run_script outliving '
+enter_private_session
+(while :; do : >"$HOME/settings.$RANDOM" || true; sleep 0.01; done) </dev/null >/dev/null 2>&1 &
+echo "pid $!"
+echo "root $PELLAMO_PRIVATE_SESSION"
+check "started" true
+e2e_done'
+session_ended() {
+  local pid root
+  pid=$(sed -n 's/^pid //p' "$work/outliving.out")
+  root=$(sed -n 's/^root //p' "$work/outliving.out")
+  [ -n "$pid" ] && [ -n "$root" ] || e2e_fail "the script did not say its process and session: $(out outliving)"
+  # Ended, though perhaps not yet reaped: its parent ended before it.
+  case $(ps -o stat= -p "$pid") in
+    "" | Z*) ;;
+    *) kill "$pid"; e2e_fail "process $pid still runs" ;;
+  esac
+  [ ! -e "$root" ] || e2e_fail "$root is still there"
+  [ "$(cat "$work/outliving.status")" -eq 0 ] || e2e_fail "status $(cat "$work/outliving.status"): $(out outliving)"
+  echo "$root removed, process $pid ended"
+}
+check "a private session ends what outlives its bus before its folder goes" session_ended
 # The display numbers' lock serves each user after another: run as root, as
 # CI runs, the lock is root's, and a script of another user's (nobody's, on a
 # copy of the library it can read) starts its X server all the same.
