@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #ifdef Q_OS_UNIX
@@ -24,6 +25,8 @@ struct HeldMessage {
   QString message;
 };
 QtMessageHandler g_handlerBeforeStart = nullptr;
+// The fewest bits a pixel that Qt's backing stores can draw in (RGB555).
+constexpr int kLeastDepth = 15;
 std::vector<HeldMessage> g_heldMessages;
 
 // Says why the program cannot start, on one line, and ends it with status 1
@@ -98,6 +101,14 @@ void DisplayGuard::ReleaseDisplayGuard() {
             .arg(QGuiApplication::platformName(),
                  said.isEmpty() ? QString() : " (" + said.join(QStringLiteral("; ")) + ")"));
   }
+  // Qt has no image format for fewer than 15 bits a pixel (an 8-bit
+  // PseudoColor X server): every painter would fail, and the window would
+  // stay black.
+  if (const int depth = QGuiApplication::primaryScreen()->depth(); depth < kLeastDepth)
+    SayAndExit(QStringLiteral("the display shows %1 bits a pixel, too few to draw the window; it "
+                              "needs %2 or more (start the X server at depth 24)")
+                   .arg(depth)
+                   .arg(kLeastDepth));
   qInstallMessageHandler(g_handlerBeforeStart);
   for (const HeldMessage& held : std::exchange(g_heldMessages, {}))
     qt_message_output(held.type, QMessageLogContext(), held.message);

@@ -8,6 +8,7 @@ namespace platform {
 // Stands before QApplication while it opens the display. Where no display
 // can be opened Qt aborts, dumping core and advising a reinstall; this says
 // what is wrong in one line instead and ends the program with status 1.
+// A display too shallow to draw in (an 8-bit X server) is told the same way.
 // Qt's other messages from that time are passed on once the display is open.
 class DisplayGuard {
  protected:

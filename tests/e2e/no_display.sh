@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Every start ends in a window or in one true line: with no display to open,
 # no Wayland compositor, a platform plugin that does not exist or has no
-# screen, the program says why in one line on standard error and exits with
-# status 1 (no abort, no core dump); with its standard descriptors closed it
-# still opens its window; what Qt said while the display opened is printed
-# once it is open.
+# screen, or an 8-bit display, the program says why in one line on standard
+# error and exits with status 1 (no abort, no core dump); with its standard
+# descriptors closed it still opens its window; what Qt said while the
+# display opened is printed once it is open.
 set -uo pipefail
 program=$1
 source "$(dirname "$0")/desktop.sh"
@@ -36,6 +36,13 @@ check "a platform plugin that does not exist: one line naming it" \
 check "a platform with no screen (linuxfb without a framebuffer): one line" \
   one_line_error '"linuxfb" platform has no screen' -u DISPLAY -u WAYLAND_DISPLAY \
   QT_QPA_PLATFORM=linuxfb QT_QPA_FB_DISABLE_INPUT=1
+
+# A display too shallow for any image format Qt draws in: every painter
+# would fail and the window would stay black.
+start_xvfb 1024x768x8
+check "an 8-bit display: one line naming its depth" \
+  one_line_error 'display shows 8 bits a pixel, too few' -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+stop_xvfb
 
 # Closed standard descriptors: the display's connection must not take one,
 # or Qt's first warning (here, of the missing runtime folder) would be
