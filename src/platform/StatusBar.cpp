@@ -2,11 +2,32 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <algorithm>
+#include <ranges>
 
 #include "platform/Graphics.h"
 
 namespace platform {
+
+namespace {
+constexpr int kTopMargin = 2;
+}  // namespace
+
+QFont FitToHeight(const QFont& font, int height) {
+  if (QFontMetrics(font).height() <= height) return font;
+  QFont fitted = font;
+  auto fits = [&](int pixels) {
+    fitted.setPixelSize(pixels);
+    return QFontMetrics(fitted).height() <= height;
+  };
+  // Sizes from 1 up fit, up to the largest that does; 1 stands however small.
+  const auto larger = std::views::iota(2, std::max(2, QFontInfo(font).pixelSize()));
+  fitted.setPixelSize(
+      1 + static_cast<int>(std::ranges::partition_point(larger, fits) - larger.begin()));
+  return fitted;
+}
 
 TStatusBar::TStatusBar(QWidget* parent, int height, const std::vector<int>& panelWidths)
     : QWidget(parent) {
@@ -19,10 +40,9 @@ TStatusBar::TStatusBar(QWidget* parent, int height, const std::vector<int>& pane
   // alone, so its real face is named.)
   systemFont.setFamilies({QFontInfo(systemFont).family(), kDefaultFontName});
   systemFont.setPointSizeF(systemFont.pointSizeF());
-  setFont(systemFont);
 
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 2, 0, 0);
+  layout->setContentsMargins(0, kTopMargin, 0, 0);
   layout->setSpacing(2);
   for (size_t i = 0; i < panelWidths.size(); ++i) {
     auto* panel = new QLabel(this);
@@ -35,6 +55,10 @@ TStatusBar::TStatusBar(QWidget* parent, int height, const std::vector<int>& pane
     panels_.push_back(panel);
   }
   setFixedHeight(height);
+  // The bar keeps its height whatever the font: the text fits it instead.
+  const int frame = panels_.empty() ? 0 : panels_.front()->frameWidth();
+  const int inside = height - kTopMargin - 2 * frame;
+  setFont(FitToHeight(systemFont, inside));
   parent->installEventFilter(this);
   Dock();
 }

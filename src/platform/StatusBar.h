@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QFont>
 #include <QLabel>
 #include <QWidget>
 #include <vector>
@@ -9,7 +10,9 @@
 namespace platform {
 
 // A bar docked to the bottom of its parent across the whole width, made of
-// panels; the last panel runs to the right end. It keeps the system's font.
+// panels; the last panel runs to the right end. It keeps the system's font,
+// made smaller where a line of it would be taller than the panels' insides
+// (a large desktop font), so that the text stays whole within the height.
 class TStatusBar : public QWidget {
  public:
   TStatusBar(QWidget* parent, int height, const std::vector<int>& panelWidths);
@@ -24,5 +27,9 @@ class TStatusBar : public QWidget {
   void Dock();
   std::vector<QLabel*> panels_;
 };
+
+// The font, where a line of it is no taller than height pixels; otherwise the
+// largest pixel size of it at which a line is.
+QFont FitToHeight(const QFont& font, int height);
 
 }  // namespace platform

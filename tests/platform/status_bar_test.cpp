@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QWidget>
 
@@ -27,6 +28,30 @@ TEST(TStatusBar, DocksToTheBottomAndKeepsTheSystemFont) {
   EXPECT_EQ(bar.Panel(0)->width(), 50);
   EXPECT_GT(bar.Panel(1)->geometry().right(), 150);
   EXPECT_EQ(bar.Panel(0)->alignment(), Qt::AlignCenter);
+}
+
+// A large desktop font is made as large as fits the bar's height, and no
+// larger; one that fits already is left as it is.
+TEST(TStatusBar, FitToHeightTakesTheLargestSizeWhoseLineFits) {
+  struct Case {
+    double points;
+    int height;
+  };
+  for (const Case c : {Case{9, 15}, Case{14, 15}, Case{20, 15}, Case{48, 15}, Case{20, 4}}) {
+    SCOPED_TRACE(testing::Message() << c.points << " pt into " << c.height << " px");
+    QFont font("DejaVu Sans");
+    font.setPointSizeF(c.points);
+    const QFont fitted = FitToHeight(font, c.height);
+    EXPECT_EQ(fitted.family(), font.family());
+    if (QFontMetrics(font).height() <= c.height) {
+      EXPECT_EQ(fitted, font);
+      continue;
+    }
+    EXPECT_LE(QFontMetrics(fitted).height(), c.height);
+    QFont larger = fitted;
+    larger.setPixelSize(fitted.pixelSize() + 1);
+    EXPECT_GT(QFontMetrics(larger).height(), c.height);
+  }
 }
 
 }  // namespace
