@@ -8,12 +8,13 @@
 #include "platform/EditAccessible.h"
 #include "platform/Form.h"
 #include "platform/Image.h"
+#include "platform/ScreenPixelsAccessible.h"
 #include "platform/StatusBar.h"
 
 namespace platform {
 
 namespace {
-QAccessibleInterface* Accessibility(const QString&, QObject* object) {
+QAccessibleInterface* Own(QObject* object) {
   if (auto* form = dynamic_cast<TForm*>(object))
     return new QAccessibleWidget(form, QAccessible::Window);
   if (auto* announcement = dynamic_cast<TAnnouncement*>(object))
@@ -24,6 +25,11 @@ QAccessibleInterface* Accessibility(const QString&, QObject* object) {
     return new QAccessibleWidget(bar, QAccessible::StatusBar);
   if (auto* edit = dynamic_cast<TEdit*>(object)) return new EditAccessible(edit);
   return nullptr;
+}
+
+QAccessibleInterface* Accessibility(const QString&, QObject* object) {
+  if (!object->isWidgetType() || !ScreenPixelsAccessible::Needed()) return Own(object);
+  return ScreenPixelsAccessible::ForObject(object, Own);
 }
 }  // namespace
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Prints where the program's controls are on the screen, as AT-SPI gives
-them (in Qt's device-independent pixels): one line a control, its accessible
+them (in the screen's pixels): one line a control, its accessible
 name, a tab, then "X Y WIDTH HEIGHT". The window itself is listed as
 "window", the status bar's panels, named by what they show, as "status bar
 panel 1" and on."""

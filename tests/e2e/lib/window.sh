@@ -60,20 +60,17 @@ client_size() { xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} 
 # in a session with a bus: enter_private_session), so that the scripts find
 # each control by its accessible name instead of a copy of the layout.
 learn_controls() {
-  local width
   "$(system_python pyatspi)" "$E2E_HERE/control_places.py" >"$E2E_WORK/controls.screen" ||
     return 1
-  read -r width _ < <(client_size "$1")
-  # AT-SPI gives Qt's device-independent pixels; the screen has the window
-  # at its scale (QT_SCALE_FACTOR), which the window's width tells.
-  awk -F'\t' -v width="$width" '
+  # AT-SPI gives the screen's pixels, at any scale; the places are kept
+  # from the client area's corner, where the window's own extents stand.
+  awk -F'\t' '
     { name[NR] = $1; split($2, r, " "); x[NR] = r[1]; y[NR] = r[2]; w[NR] = r[3]; h[NR] = r[4] }
-    $1 == "window" { left = r[1]; top = r[2]; scale = width / r[3] }
+    $1 == "window" { left = r[1]; top = r[2] }
     END {
       for (i = 1; i <= NR; i++)
         if (name[i] != "window")
-          printf "%s\t%d %d %d %d\n", name[i], (x[i] - left) * scale, (y[i] - top) * scale,
-            w[i] * scale, h[i] * scale
+          printf "%s\t%d %d %d %d\n", name[i], x[i] - left, y[i] - top, w[i], h[i]
     }' "$E2E_WORK/controls.screen" >"$E2E_WORK/controls"
 }
 # learn_controls_of PROGRAM: learns them from a run of PROGRAM, the native
