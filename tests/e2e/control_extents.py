@@ -3,7 +3,8 @@
 screen, for a screen reader or a magnifier: one line an object, its role, a
 tab, its name, a tab, "X Y WIDTH HEIGHT" in desktop coordinates, a tab,
 "ROLE NAME" of what its window finds at its middle, and where it holds text,
-a tab and the first character's "X Y WIDTH HEIGHT". An error box is listed
+a tab and the first character's "X Y WIDTH HEIGHT" (where it is a list, its
+first cell's, as its table gives it). An error box is listed
 after the window, as its own top-level object."""
 import sys
 
@@ -41,6 +42,15 @@ while stack:
     middle = (e.x + e.width // 2, e.y + e.height // 2)
     found = top_level(node).queryComponent().getAccessibleAtPoint(*middle, pyatspi.DESKTOP_COORDS)
     line += f"\t{found.getRoleName()} {found.name}" if found is not None else "\tnothing"
+    # The first cell's place, where the object is a list or a table.
+    try:
+        table = node.queryTable()
+        cell = table.getAccessibleAt(0, 0) if table.nRows else None
+        if cell is not None:
+            c = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            line += f"\t{c.x} {c.y} {c.width} {c.height}"
+    except NotImplementedError:
+        pass
     # The first character's box, where the object holds text.
     try:
         text = node.queryText()

@@ -43,6 +43,7 @@ stands_at() {
   echo "  found at its middle: $found"
   # (The status bar's middle is its credit line's panel.)
   [ "$1" = "status bar" ] || [ "$found" = "$1 $2" ] || return 1
+  [ "$1" != list ] || return 0  # (its fifth field is its first cell's place)
   character=$(extent "$1" "$2" 5)
   [ -z "$character" ] || { echo "  its first character: $character"; inside $character $said; }
 }
@@ -78,7 +79,8 @@ label|0|0|242|50|17
 label|Pellamo — ビンゴ抽選|52|242|$((bar - 52))|17
 EOF
 
-# A drawn number's item: inside the list, a row of the list's 12 pixels.
+# A drawn number's item: inside the list, a row of the list's 12 pixels,
+# the same as a child of the list and as its table's first cell.
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 xdotool key space
 item_shown() { extents && [ -n "$(awk -F'\t' '$1 == "list item"' "$work/extents")" ]; }
@@ -92,6 +94,8 @@ item_in_list() {
   read -r x y w h < <(awk -F'\t' '$1 == "list item" { print $3; exit }' "$work/extents")
   echo "list at $lx $ly, $lw x $lh; its item at $x $y, $w x $h"
   echo "  found at its middle: $(awk -F'\t' '$1 == "list item" { print $4; exit }' "$work/extents")"
+  echo "  the list's first cell, as its table gives it: $(extent list 抽選済みの数字 5)"
+  [ "$(extent list 抽選済みの数字 5)" = "$x $y $w $h" ] || return 1
   [ "$h" -eq 24 ] && inside "$x" "$y" "$w" "$h" "$lx" "$ly" "$lw" "$lh" && [ "$y" -le $((ly + 4)) ] &&
     awk -F'\t' '$1 == "list item" { exit $4 != "list item " $2 }' "$work/extents"
 }
