@@ -12,7 +12,9 @@
 #include "platform/Edit.h"
 #include "platform/ErrorBox.h"
 #include "platform/Graphics.h"
+#include "platform/ProgramIcon.h"
 #include "platform/UnicodeText.h"
+#include "platform/X11Window.h"
 
 namespace platform {
 
@@ -48,6 +50,7 @@ void TApplication::Initialize() {
                              {QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"),
                               QStringLiteral("Noto Sans CJK JP"), QStringLiteral("TakaoPGothic")});
 #endif
+#ifdef Q_OS_WIN
   // The picture is 32 x 32; task bars and window switchers ask for other
   // sizes, which they would otherwise scale it to themselves, blurred. Larger
   // ones are whole multiples of its pixels; smaller ones are smoothed.
@@ -60,6 +63,12 @@ void TApplication::Initialize() {
           size < picture.width() ? Qt::SmoothTransformation : Qt::FastTransformation)));
     setWindowIcon(icon);
   }
+#else
+  // The sizes are made by the build. Under X11 each window is given them
+  // once before it is mapped (eventFilter): Qt would make every size again
+  // and send them all twice.
+  if (platformName() != u"xcb") setWindowIcon(ProgramQIcon());
+#endif
   // Wayland compositors find the icon and name through the desktop entry.
   setDesktopFileName(QStringLiteral("pellamo"));
   LoadQtTranslation(QLocale::system());
@@ -128,6 +137,14 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
 }
 
 bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+#ifndef Q_OS_WIN
+  if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    const auto* widget = static_cast<QWidget*>(watched);
+    // Menus and tooltips are windows too, but carry no icon.
+    if (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog)
+      x11::SendIcon(*widget, ProgramIcon());
+  }
+#endif
   if (event->type() == QEvent::Close && InHandler())
     if (auto* form = dynamic_cast<TForm*>(watched)) {
       deferredCloses_.emplace_back(form);

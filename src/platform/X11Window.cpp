@@ -35,8 +35,9 @@ ReplyPtr<Reply> Owned(Reply* reply) {
 }
 
 // The frame's extents, the window state property and the states in it by
-// which a manager holds a window, and the close request's protocol, looked up
-// once per connection, all in one round trip.
+// which a manager holds a window, the close request's protocol, and the
+// properties the window sets before it is mapped, looked up once per
+// connection, all in one round trip.
 struct Atoms {
   xcb_connection_t* connection = nullptr;
   xcb_atom_t extents = XCB_ATOM_NONE;
@@ -44,6 +45,8 @@ struct Atoms {
   std::array<xcb_atom_t, 3> holding{};
   xcb_atom_t protocols = XCB_ATOM_NONE;
   xcb_atom_t deleteWindow = XCB_ATOM_NONE;
+  xcb_atom_t motifHints = XCB_ATOM_NONE;
+  xcb_atom_t icon = XCB_ATOM_NONE;
 };
 const Atoms& AtomsOf(xcb_connection_t* connection) {
   static Atoms atoms;
@@ -54,7 +57,9 @@ const Atoms& AtomsOf(xcb_connection_t* connection) {
                                            "_NET_WM_STATE_MAXIMIZED_VERT",
                                            "_NET_WM_STATE_MAXIMIZED_HORZ",
                                            "WM_PROTOCOLS",
-                                           "WM_DELETE_WINDOW"};
+                                           "WM_DELETE_WINDOW",
+                                           "_MOTIF_WM_HINTS",
+                                           "_NET_WM_ICON"};
   std::array<xcb_intern_atom_cookie_t, std::size(kNames)> cookies{};
   for (size_t i = 0; i < cookies.size(); ++i)
     cookies[i] =
@@ -64,7 +69,8 @@ const Atoms& AtomsOf(xcb_connection_t* connection) {
     auto reply = Owned(xcb_intern_atom_reply(connection, cookies[i], nullptr));
     found[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
-  atoms = {connection, found[0], found[1], {found[2], found[3], found[4]}, found[5], found[6]};
+  atoms = {connection, found[0], found[1], {found[2], found[3], found[4]},
+           found[5],   found[6], found[7], found[8]};
   return atoms;
 }
 
@@ -133,10 +139,8 @@ std::optional<Standing> StandingOf(const QWidget& window) {
 void OfferOnlyMoveAndClose(const QWidget& window) {
   xcb_connection_t* connection = ConnectionOf(window);
   if (!connection) return;
-  static constexpr char kName[] = "_MOTIF_WM_HINTS";
-  auto reply = Owned(xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr));
-  if (!reply) return;
+  const xcb_atom_t motifHints = AtomsOf(connection).motifHints;
+  if (motifHints == XCB_ATOM_NONE) return;
   enum : uint32_t {
     kFunctionsGiven = 1 << 0,
     kDecorationsGiven = 1 << 1,
@@ -150,7 +154,19 @@ void OfferOnlyMoveAndClose(const QWidget& window) {
   const uint32_t hints[5] = {kFunctionsGiven | kDecorationsGiven, kMove | kClose,
                              kBorder | kTitle | kMenu, 0, 0};
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                      reply->atom, reply->atom, 32, 5, hints);
+                      motifHints, motifHints, 32, 5, hints);
+  xcb_flush(connection);
+}
+
+void SendIcon(const QWidget& window, std::span<const uint32_t> icon) {
+  xcb_connection_t* connection = ConnectionOf(window);
+  if (!connection || icon.empty()) return;
+  const xcb_atom_t atom = AtomsOf(connection).icon;
+  if (atom == XCB_ATOM_NONE) return;
+  // Sent from where it lies: xcb writes a request this large straight from
+  // the caller's memory.
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      atom, XCB_ATOM_CARDINAL, 32, static_cast<uint32_t>(icon.size()), icon.data());
   xcb_flush(connection);
 }
 
@@ -191,6 +207,7 @@ std::optional<Standing> StandingOf(const QWidget&) {
   return std::nullopt;
 }
 void OfferOnlyMoveAndClose(const QWidget&) {}
+void SendIcon(const QWidget&, std::span<const uint32_t>) {}
 void AskForGeometry(const QWidget&, const QRect&) {}
 bool ChangesProperty(const QByteArray&, const void*) {
   return false;

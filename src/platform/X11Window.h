@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QMargins>
 #include <QRect>
+#include <cstdint>
 #include <optional>
+#include <span>
 
 class QWidget;
 
@@ -34,6 +36,11 @@ std::optional<Standing> StandingOf(const QWidget& window);
 // let it be resized, and some managers then offer to minimise, maximise or
 // resize it. To be called before the window is first mapped.
 void OfferOnlyMoveAndClose(const QWidget& window);
+
+// Gives the window its icon (_NET_WM_ICON: each size's width and height,
+// then its pixels). To be called before the window is first mapped, when
+// the manager reads it.
+void SendIcon(const QWidget& window, std::span<const uint32_t> icon);
 
 // Asks for the window's client area at this place and size (in Qt's
 // device-independent pixels), from the server itself. Qt takes a request
