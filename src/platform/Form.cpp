@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace platform {
@@ -17,7 +18,11 @@ TForm::TForm() : QWidget(nullptr) {
 }
 
 x11::Standing TForm::StandingNow() const {
-  if (std::optional<x11::Standing> standing = x11::StandingOf(*this)) return *standing;
+  // Until Qt has mapped the window no manager has framed or held it, and
+  // where it stands is what Qt asked for: the server need not be asked.
+  const bool mapped = windowHandle() && windowHandle()->isVisible();
+  if (std::optional<x11::Standing> standing = mapped ? x11::StandingOf(*this) : std::nullopt)
+    return *standing;
   const QRect frame = frameGeometry(), client = geometry();
   return {client,
           QMargins(client.left() - frame.left(), client.top() - frame.top(),
