@@ -17,11 +17,19 @@ start_program "$work/app.log" "$program"
 app=$APP_PID window=$WINDOW
 wait_until 20 painted "$window" || e2e_fail "the window never painted"
 
-# For title bars, task bars and window switchers.
+# For title bars, task bars and window switchers, in every size they ask for.
 carries_the_programs_icon() {
-  icon_is_the_programs "$window" "$work" || e2e_fail "the window's icon is not the program's picture"
+  icon_is_the_programs "$window" "$work" $(bash "$E2E_HERE/../../tools/project-info.sh" icon-sizes) ||
+    e2e_fail "the window's icon is not the program's picture in every size"
 }
 check "the window carries the program's icon" carries_the_programs_icon
+
+# The icon is compiled in: reading a picture would load Qt's image-format
+# plugins to learn its format (and libjpeg with them).
+no_image_plugin() {
+  ! grep -E 'imageformats|libjpeg' "/proc/$app/maps" || e2e_fail "image-format plugins loaded"
+}
+check "no image-format plugin is loaded" no_image_plugin
 
 not_resizable() {
   local hints minimum maximum
@@ -69,19 +77,23 @@ tibetan_box() {
 }
 
 # With no manager to place it, the box for a message that wraps to many
-# tall lines (Tibetan) stands within the small screen, its OK in sight.
+# tall lines (Tibetan) stands within the small screen, its OK in sight. It
+# carries the window's icon, as a task bar may show it for the box.
 tall_box_within_screen() {
-  local box x y w h
+  local box x y w h icon=ok
   tibetan_box 22
   read -r x y < <(window_origin "$box")
   read -r w h < <(client_size "$box")
   echo "the box: $w x $h at $x,$y on a 640 x 480 screen"
+  icon_is_the_programs "$box" "$work" $(bash "$E2E_HERE/../../tools/project-info.sh" icon-sizes) ||
+    icon=""
   xdotool key Return
   wait_until 20 error_box_closed "$window" || e2e_fail "the box did not close"
   [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 640 ] && [ $((y + h)) -le 480 ] ||
     e2e_fail "it runs off the screen"
+  [ -n "$icon" ] || e2e_fail "the box's icon is not the program's picture in every size"
 }
-check "without a manager, the box for 22 wrapped lines of Tibetan stands within the screen" \
+check "without a manager, the box for 22 wrapped lines of Tibetan stands within the screen, with the icon" \
   tall_box_within_screen
 
 # A box whose message, cautiously cut at first, fits whole once measured at

@@ -106,11 +106,11 @@ _e2e_count_changed() {
   ! cmp -s "$2" "$E2E_WORK/count-after.png"
 }
 
-# icon_is_the_programs WINDOW WORK: the window's icon (_NET_WM_ICON, 32 x 32)
-# is the program's picture, pixel for pixel; WORK is a folder for the
-# comparison's files.
+# icon_is_the_programs WINDOW WORK [SIZE ...]: the window's icon
+# (_NET_WM_ICON) at 32 x 32 is the program's picture, pixel for pixel, and
+# has the sizes given, no other; WORK is a folder for the comparison's files.
 icon_is_the_programs() {
-  "$(system_python Xlib)" "$E2E_HERE/window_icon.py" "$1" >"$2/icon-window.txt" || return 1
+  "$(system_python Xlib)" "$E2E_HERE/window_icon.py" "$1" "${@:3}" >"$2/icon-window.txt" || return 1
   convert "$E2E_HERE/../../res/MAINICON.xpm" -depth 8 txt:- |
     sed -n 's/^\([0-9]*,[0-9]*\): ([^)]*) *\(#[0-9A-F]\{6\}\).*/\1 \2/p' >"$2/icon-picture.txt"
   [ "$(wc -l <"$2/icon-picture.txt")" -eq 1024 ] && cmp -s "$2/icon-window.txt" "$2/icon-picture.txt"
