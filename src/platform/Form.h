@@ -46,7 +46,7 @@ class TForm : public QWidget {
   // Fixes the client size with a minimum never above the maximum.
   void FixSize(const QSize& size);
   // The window as the display server has it now, or as Qt has it where the
-  // server cannot be asked.
+  // server cannot be asked or before the window is first mapped.
   x11::Standing StandingNow() const;
   // Notes where the window stands at its own size, or, with a width pending
   // and the manager done holding the window, asks for that width there.
