@@ -162,7 +162,12 @@ void SendIcon(const QWidget& window, std::span<const uint32_t> icon) {
   xcb_connection_t* connection = ConnectionOf(window);
   if (!connection || icon.empty()) return;
   const xcb_atom_t atom = AtomsOf(connection).icon;
-  if (atom == XCB_ATOM_NONE) return;
+  // A request longer than the server takes (one without big requests) would
+  // close the connection: the window then goes without.
+  constexpr size_t kRequestWords = 7;
+  if (atom == XCB_ATOM_NONE ||
+      kRequestWords + icon.size() > xcb_get_maximum_request_length(connection))
+    return;
   // Sent from where it lies: xcb writes a request this large straight from
   // the caller's memory.
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
