@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The toggle pressed while the manager holds the window fullscreen, under a
+# manager of our own (scripted_manager.py) that, as it lets the window go,
+# refuses the window's next configure request and says the window stands
+# where it was put: Qt's widget then believes it stands where it asked, and
+# Qt would send nothing more. Each way, narrow to wide and back, the window
+# must still end where it stood, at the width the press gave it.
+set -euo pipefail
+program=$1
+source "$(dirname "$0")/desktop.sh"
+source "$(dirname "$0")/lib/window_states.sh"
+need wmctrl
+system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
+system_python Xlib >/dev/null || skip "no python3 with Xlib (python3-xlib)"
+enter_private_session "$@"
+work=$E2E_WORK
+on_failure 'echo "--- the manager said:"; cat "$work/wm.log"; echo "--- the program said:"; cat "$work/app.log"'
+
+start_xvfb 1024x768x24
+"$(system_python Xlib)" "$E2E_HERE/scripted_manager.py" "$work/refuse-next" >"$work/wm.log" 2>&1 &
+WM_PID=$!
+started "$WM_PID"
+wait_until 30 _window_manager_running ||
+  e2e_fail "the scripted manager did not start: $(cat "$work/wm.log")"
+start_program "$work/app.log" "$program"
+window=$WINDOW
+# The manager's sides are 1 and 1.
+narrow=$((207 - 2)) wide=$((360 - 2))
+
+# held_and_refused WIDTH CAPTION: fullscreen, the press, and the let-go with
+# the window's next request refused; the window back where it stood at
+# WIDTH, after the manager did hold it and did refuse a request.
+held_and_refused() {
+  local before out
+  before=$(grep -c '^refused' "$work/wm.log" || true)
+  out=$(survives "$window" FULLSCREEN "wmctrl -i -r $window -b add,fullscreen" \
+    "touch $work/refuse-next; wmctrl -i -r $window -b remove,fullscreen" \
+    "$1" "press_toggle $window '$2'") || { echo "$out"; return 1; }
+  echo "$out"
+  [[ $out == granted* ]] || { echo "the manager did not hold the window"; return 1; }
+  [ "$(grep -c '^refused' "$work/wm.log")" -gt "$before" ] ||
+    { echo "the manager refused no request"; return 1; }
+  grep '^refused' "$work/wm.log" | tail -n1
+}
+check "narrow to wide, the first request after the let-go refused" held_and_refused "$wide" ">>"
+check "wide to narrow, the first request after the let-go refused" held_and_refused "$narrow" "<<"
+e2e_done
