@@ -99,9 +99,11 @@ void TForm::FollowManager() {
       StandingNow(), minimumSize(), QSize(outerWidth_ - CountedFrame(), minimumHeight()),
       screen() ? std::optional(screen()->availableGeometry()) : std::nullopt);
   if (!wanted) return;
-  // Qt would send nothing for the geometry it believes the window has
-  // already, where the manager has since changed it without Qt taking note
-  // (fluxbox, letting go of a maximised window on a busy machine).
+  // Qt's widget takes a geometry as its own once it is asked for, and sends
+  // nothing for it again: where the manager refused the request (its
+  // answer, where the window stood, is no change to Qt) or has since
+  // changed the window without Qt taking note (fluxbox, letting go of a
+  // maximised window on a busy machine), the server is asked itself.
   const bool qtBelievesItThere =
       geometry() == *wanted && minimumSize() == wanted->size() && maximumSize() == wanted->size();
   // The place, then the size: a manager that moves a resized window
