@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The toggle pressed while the manager holds the window fullscreen, under a
 # manager of our own (scripted_manager.py) that, as it lets the window go,
-# refuses the window's next configure request and says the window stands
+# refuses the window's next request to move or resize it, saying it stands
 # where it was put: Qt's widget then believes it stands where it asked, and
 # Qt would send nothing more. Each way, narrow to wide and back, the window
 # must still end where it stood, at the width the press gave it.

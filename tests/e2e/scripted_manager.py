@@ -10,14 +10,15 @@ when asked (_NET_WM_STATE).
     scripted_manager.py ARM_FILE
 
 Where ARM_FILE exists as the manager lets a window go, it removes the file
-and refuses the window's next configure request: the window stays where it
-was put, and is told so, as a manager that refuses a request tells it (a
-synthetic ConfigureNotify). So fluxbox on a busy machine left a window it
-let go of. Qt's widget has by then taken the geometry it asked for as its
-own, and the answer, being where Qt's window already stood, changes nothing
-of that. Each refusal is said on the output ("refused WINDOW X Y WIDTH
-HEIGHT", what was asked), as is each request ("asked") and each place the
-manager gives the client area ("placed").
+and refuses the window's next request to move or resize it: the window
+stays where it was put, and is told so, as a manager that refuses a request
+tells it (a synthetic ConfigureNotify). It plays fluxbox on a busy
+machine, which left a window it let go of where it had put it while Qt
+believed the window stood where it had asked: Qt's widget takes the
+geometry it asks for as its own at once, and the answer, being where Qt's
+window already stood, changes nothing of that. Each refusal is said on the output ("refused
+WINDOW X Y WIDTH HEIGHT", what was asked), as is each request ("asked") and
+each place the manager gives the client area ("placed").
 """
 import os
 import sys
@@ -139,7 +140,7 @@ def configure_request(event):
     height = event.height if mask & X.CWHeight else height
     wanted = (x, y, width, height)
     print("asked 0x%x %d %d %d %d" % ((event.window.id,) + wanted), flush=True)
-    if client.refuse_next:
+    if client.refuse_next and wanted != client.rect:
         client.refuse_next = False
         print("refused 0x%x %d %d %d %d" % ((event.window.id,) + wanted), flush=True)
         client.tell()
