@@ -89,4 +89,31 @@ TEST(PlaceKeeper, KeepsTheWidenedWindowWithinTheScreen) {
             QRect(900, 127, 358, 259));
 }
 
+// How far a frame moves to lie within the room: just enough, and where it is
+// larger than the room, its left edge and title bar kept in sight, the rest
+// off the right and the bottom.
+TEST(ShiftWithin, MovesJustEnoughKeepingTheTopLeftInSight) {
+  const struct {
+    const char* what;
+    QRect frame, room;
+    QPoint shift;
+  } rows[] = {
+      {"within", QRect(189, 107, 207, 282), kScreen, {0, 0}},
+      {"past the right edge", QRect(900, 100, 200, 200), kScreen, {-76, 0}},
+      {"past the left and bottom edges", QRect(-10, 700, 200, 200), kScreen, {10, -132}},
+      // The widened window at scale 2 on a 700 x 600 screen, in its pixels.
+      {"wider than the room", QRect(285, 58, 718, 541), QRect(0, 0, 700, 600), {-285, 0}},
+      // The narrow window at scale 3 on a 1366 x 768 screen.
+      {"taller than the room", QRect(566, -22, 623, 800), QRect(0, 0, 1366, 768), {0, 22}},
+      {"larger than a room away from the origin",
+       QRect(900, 50, 800, 1000),
+       QRect(1024, 0, 712, 450),
+       {124, -50}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(ShiftWithin(row.frame, row.room), row.shift);
+  }
+}
+
 }  // namespace
