@@ -11,6 +11,29 @@ QPoint ShiftWithin(const QRect& frame, const QRect& room) {
   return shift;
 }
 
+std::optional<QPoint> PlaceWithin(const QRect& client, const QMargins& frame, const QRect& room,
+                                  qreal ratio, const QPoint& origin) {
+  const QPoint shift = ShiftWithin(client.marginsAdded(frame), room);
+  if (shift.isNull()) return std::nullopt;
+  auto toQt = [&](int pixels, int from) { return from + qRound((pixels - from) / ratio); };
+  auto toPixels = [&](int qt, int from) { return from + qRound((qt - from) * ratio); };
+  // Along one axis: the client's first pixel may be from least to most.
+  auto place = [&](int start, int least, int most, int from) {
+    int qt = toQt(start, from);
+    for (int i = 0; i < 4 && toPixels(qt, from) < least; ++i) ++qt;
+    for (int i = 0; i < 4 && toPixels(qt, from) > most && toPixels(qt - 1, from) >= least; ++i)
+      --qt;
+    return qt;
+  };
+  const QPoint start = client.topLeft() + shift;
+  return QPoint(shift.x() ? place(start.x(), room.left() + frame.left(),
+                                  room.right() + 1 - frame.right() - client.width(), origin.x())
+                          : toQt(client.x(), origin.x()),
+                shift.y() ? place(start.y(), room.top() + frame.top(),
+                                  room.bottom() + 1 - frame.bottom() - client.height(), origin.y())
+                          : toQt(client.y(), origin.y()));
+}
+
 std::optional<QRect> PlaceKeeper::Follow(const x11::Standing& now, const QSize& ownSize,
                                          const QSize& wantedSize,
                                          const std::optional<QRect>& room) {

@@ -46,4 +46,14 @@ class PlaceKeeper {
 // otherwise just enough, its top left corner kept in sight first.
 QPoint ShiftWithin(const QRect& frame, const QRect& room);
 
+// Where a client area should stand, in Qt's pixels, for its frame to lie
+// within room, or none where it does already. Everything else is in the
+// screen's pixels, which Qt's are scaled from by ratio about origin (the top
+// left corner of the screen): at scale 2 a one-pixel border is half of one
+// of Qt's, lost if the frame were reckoned in them. Between two of Qt's
+// pixels the place is the one that keeps the frame within, or, where the
+// frame is larger than the room, its left edge and title bar.
+std::optional<QPoint> PlaceWithin(const QRect& client, const QMargins& frame, const QRect& room,
+                                  qreal ratio, const QPoint& origin);
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/X11Window.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -15,6 +16,27 @@
 #endif
 
 namespace platform::x11 {
+
+namespace {
+// The scale of the window's screen and the corner Qt scales it about.
+std::pair<qreal, QPoint> ScaleOf(const QWidget& window) {
+  const QScreen* screen = window.screen();
+  const qreal ratio = window.windowHandle() ? window.windowHandle()->devicePixelRatio()
+                                            : window.devicePixelRatioF();
+  return {ratio, screen ? screen->geometry().topLeft() : QPoint()};
+}
+}  // namespace
+
+QPoint FromScreenPixels(const QWidget& window, const QPoint& pixels) {
+  const auto [ratio, origin] = ScaleOf(window);
+  return origin + QPointF(QPointF(pixels - origin) / ratio).toPoint();
+}
+
+QRect ToScreenPixels(const QWidget& window, const QRect& rect) {
+  const auto [ratio, origin] = ScaleOf(window);
+  return {origin + QPointF(QPointF(rect.topLeft() - origin) * ratio).toPoint(),
+          QSizeF(QSizeF(rect.size()) * ratio).toSize()};
+}
 
 #if PELLAMO_HAVE_XCB
 namespace {
@@ -121,11 +143,13 @@ std::optional<Standing> StandingOf(const QWidget& window) {
   // The server counts the screen's pixels, Qt device-independent ones.
   const qreal ratio = window.windowHandle()->devicePixelRatio();
   auto dip = [ratio](int pixels) { return qRound(pixels / ratio); };
-  standing.client =
-      QRect(dip(place->dst_x), dip(place->dst_y), dip(geometry->width), dip(geometry->height));
+  standing.clientPixels = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+  standing.client = QRect(FromScreenPixels(window, standing.clientPixels.topLeft()),
+                          QSize(dip(geometry->width), dip(geometry->height)));
   if (extents && xcb_get_property_value_length(extents.get()) == 4 * int(sizeof(uint32_t))) {
     // left, right, top, bottom
     const auto* side = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
+    standing.framePixels = QMargins(int(side[0]), int(side[2]), int(side[1]), int(side[3]));
     standing.frame =
         QMargins(dip(int(side[0])), dip(int(side[2])), dip(int(side[1])), dip(int(side[3])));
     // The outermost window's place is its border's outer corner.
@@ -178,11 +202,10 @@ void SendIcon(const QWidget& window, std::span<const uint32_t> icon) {
 void AskForGeometry(const QWidget& window, const QRect& client) {
   xcb_connection_t* connection = ConnectionOf(window);
   if (!connection) return;
-  const qreal ratio = window.windowHandle()->devicePixelRatio();
-  auto pixels = [ratio](int dip) { return static_cast<uint32_t>(qRound(dip * ratio)); };
+  const QRect pixels = ToScreenPixels(window, client);
   // Qt gives its windows static gravity: the place is the client area's own.
-  const uint32_t values[4] = {pixels(client.x()), pixels(client.y()), pixels(client.width()),
-                              pixels(client.height())};
+  const uint32_t values[4] = {uint32_t(pixels.x()), uint32_t(pixels.y()), uint32_t(pixels.width()),
+                              uint32_t(pixels.height())};
   xcb_configure_window(connection, static_cast<xcb_window_t>(window.winId()),
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT,

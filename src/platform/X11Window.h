@@ -28,6 +28,10 @@ struct Standing {
   // extents say. A manager may change the frame before it says so (fluxbox
   // takes the frame's border off first, then sets the extents).
   bool frameAsSaid = true;
+  // The client area and the frame in the screen's own pixels, of which Qt's
+  // may each hold several, or half of one.
+  QRect clientPixels{};
+  QMargins framePixels{};
 };
 std::optional<Standing> StandingOf(const QWidget& window);
 
@@ -41,6 +45,11 @@ void OfferOnlyMoveAndClose(const QWidget& window);
 // then its pixels). To be called before the window is first mapped, when
 // the manager reads it.
 void SendIcon(const QWidget& window, std::span<const uint32_t> icon);
+
+// A place on the screen in Qt's device-independent pixels, from one in the
+// screen's pixels, and back: Qt scales each screen about its top left corner.
+QPoint FromScreenPixels(const QWidget& window, const QPoint& pixels);
+QRect ToScreenPixels(const QWidget& window, const QRect& rect);
 
 // Asks for the window's client area at this place and size (in Qt's
 // device-independent pixels), from the server itself. Qt takes a request

@@ -89,6 +89,8 @@ TEST(PlaceKeeper, KeepsTheWidenedWindowWithinTheScreen) {
             QRect(900, 127, 358, 259));
 }
 
+}  // namespace
+
 // How far a frame moves to lie within the room: just enough, and where it is
 // larger than the room, its left edge and title bar kept in sight, the rest
 // off the right and the bottom.
@@ -116,4 +118,46 @@ TEST(ShiftWithin, MovesJustEnoughKeepingTheTopLeftInSight) {
   }
 }
 
-}  // namespace
+// Where the client area goes, in Qt's pixels, for the frame to lie within
+// the room in the screen's pixels (openbox's frame: a one-pixel border and a
+// 22-pixel title bar); where the place falls between two of Qt's pixels,
+// the one that keeps the frame within, or its left edge and title bar.
+TEST(PlaceWithin, KeepsTheFrameWithinToTheScreensPixel) {
+  const QMargins openbox(1, 22, 1, 1);
+  const struct {
+    const char* what;
+    QRect client, room;
+    qreal ratio;
+    QPoint origin;
+    std::optional<QPoint> place;
+  } rows[] = {
+      {"within already", QRect(190, 129, 205, 259), kScreen, 1, {}, std::nullopt},
+      // Half a pixel of Qt's would leave the border past the right and bottom.
+      {"narrow at scale 2 on 700 x 600",
+       QRect(286, 82, 414, 518),
+       QRect(0, 0, 700, 600),
+       2,
+       {},
+       QPoint(142, 40)},
+      {"wide at scale 2 on 700 x 600: the left edge kept",
+       QRect(286, 82, 716, 518),
+       QRect(0, 0, 700, 600),
+       2,
+       {},
+       QPoint(1, 40)},
+      {"at scale 3 on 1366 x 768: the title bar kept",
+       QRect(567, 0, 615, 777),
+       QRect(0, 0, 1366, 768),
+       3,
+       {},
+       QPoint(189, 8)},
+      // A monitor at scale 2 right of one at scale 1: Qt scales it about its
+      // own top left corner.
+      {"past the right of a monitor at 1024,0", QRect(2200, 100, 410, 518),
+       QRect(1024, 0, 1424, 900), 2, QPoint(1024, 0), QPoint(1530, 50)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(PlaceWithin(row.client, openbox, row.room, row.ratio, row.origin), row.place);
+  }
+}
