@@ -12,7 +12,11 @@ namespace {
 constexpr auto kHeldStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 }  // namespace
 
-TForm::TForm() : QWidget(nullptr) {
+TForm::TForm()
+    : QWidget(nullptr), screens_(*this, [this] {
+        roomTries_ = kRoomTries;
+        KeepWithinScreen();
+      }) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
@@ -24,10 +28,16 @@ x11::Standing TForm::StandingNow() const {
   if (std::optional<x11::Standing> standing = mapped ? x11::StandingOf(*this) : std::nullopt)
     return *standing;
   const QRect frame = frameGeometry(), client = geometry();
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                         frame.right() - client.right(), frame.bottom() - client.bottom());
+  const qreal ratio = devicePixelRatioF();
   return {client,
-          QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                   frame.right() - client.right(), frame.bottom() - client.bottom()),
-          bool(windowState() & kHeldStates)};
+          margins,
+          bool(windowState() & kHeldStates),
+          true,
+          x11::ToScreenPixels(*this, client),
+          QMargins(qRound(margins.left() * ratio), qRound(margins.top() * ratio),
+                   qRound(margins.right() * ratio), qRound(margins.bottom() * ratio))};
 }
 
 int TForm::CountedFrame() const {
@@ -89,6 +99,7 @@ void TForm::FollowSoon() {
       [this] {
         followQueued_ = false;
         FollowManager();
+        if (roomTries_ > 0) KeepWithinScreen();
       },
       Qt::QueuedConnection);
 }
@@ -116,17 +127,47 @@ void TForm::FollowManager() {
 void TForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   x11::OfferOnlyMoveAndClose(*this);
+  screens_.Attach();
   LearnFrame();
   ApplyWidth();
   KeepWithinScreen();
 }
 
 void TForm::KeepWithinScreen() {
-  if (!isVisible() || isMinimized() || !screen() || StandingNow().held) return;
+  if (!isVisible() || isMinimized() || !screen()) return;
+  const x11::Standing now = StandingNow();
+  if (now.held) return;
   // The fixed place suits an ordinary screen at scale 1; a small screen or a
   // large scale could leave part of the window, and its controls, off it.
-  const QPoint shift = ShiftWithin(frameGeometry(), screen()->availableGeometry());
-  if (!shift.isNull()) move(pos() + shift);
+  // Reckoned in the screen's pixels: at scale 2 the frame's one-pixel border
+  // is half of one of Qt's, and lost in rounding. The size is the one the
+  // window asks for, which the server may not have taken yet.
+  // Where it stands is Qt's belief, but for a while after the screen
+  // changed, when the server's is the one to trust: a manager mapping the
+  // window again (openbox, after a minimise) may have it elsewhere a moment.
+  const QSize fixed = minimumSize();
+  const QRect room = x11::ToScreenPixels(*this, screen()->availableGeometry());
+  const QPoint at = roomTries_ > 0 ? now.clientPixels.topLeft()
+                                   : x11::ToScreenPixels(*this, geometry()).topLeft();
+  const QRect client(at, x11::ToScreenPixels(*this, QRect(QPoint(), fixed)).size());
+  const std::optional<QPoint> within = PlaceWithin(
+      client, now.framePixels, room, devicePixelRatioF(), screen()->geometry().topLeft());
+  // Qt may believe the window has its size where the server has it at the
+  // size it had on a screen since removed.
+  const bool sized = client.size() == now.clientPixels.size();
+  const bool stale = roomTries_ > 0 && !sized && size() == fixed;
+  if (!within && !stale) {
+    if (sized) roomTries_ = 0;
+    return;
+  }
+  if (roomTries_ > 0) --roomTries_;
+  const QPoint place = within.value_or(x11::FromScreenPixels(*this, at));
+  // Qt would send nothing for a place or a size it believes the window has
+  // already, where the server has it otherwise.
+  if (geometry().topLeft() == place || stale)
+    x11::AskForGeometry(*this, QRect(place, fixed));
+  else
+    setGeometry(QRect(place, fixed));
 }
 
 void TForm::changeEvent(QEvent* event) {

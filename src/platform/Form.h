@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/PlaceKeeper.h"
+#include "platform/ScreenFollower.h"
 #include "platform/X11Window.h"
 
 namespace platform {
@@ -53,7 +54,8 @@ class TForm : public QWidget {
   void FollowManager();
   // The same, once the events now pending have been handled.
   void FollowSoon();
-  // Moves the window just enough to lie within the screen's free area.
+  // Moves the window just enough to lie within the screen's free area, at
+  // its size in the screen's pixels.
   void KeepWithinScreen();
   int CountedFrame() const;
   void LearnFrame();
@@ -65,6 +67,12 @@ class TForm : public QWidget {
   // held it, not taken yet.
   PlaceKeeper place_;
   bool followQueued_ = false;
+  ScreenFollower screens_;
+  // After the screen changed, a manager may still move the window its own
+  // way (openbox, for a monitor removed): the window asks again, a bounded
+  // number of times, until it lies within the screen.
+  static constexpr int kRoomTries = 4;
+  int roomTries_ = 0;
 };
 
 }  // namespace platform
