@@ -16,7 +16,7 @@ case "${1:-}" in
   --tests)
     packages+=(
       clang
-      xvfb xdotool x11-utils imagemagick python3 python3-xlib procps
+      xvfb xdotool x11-utils x11-xserver-utils imagemagick python3 python3-xlib procps
       dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
       openbox xfwm4 metacity fluxbox icewm wmctrl
       orca speech-dispatcher speech-dispatcher-espeak-ng libao4
