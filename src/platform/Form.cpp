@@ -12,11 +12,7 @@ namespace {
 constexpr auto kHeldStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 }  // namespace
 
-TForm::TForm()
-    : QWidget(nullptr), screens_(*this, [this] {
-        roomTries_ = kRoomTries;
-        KeepWithinScreen();
-      }) {
+TForm::TForm() : QWidget(nullptr), screens_(*this, [this] { KeepWithinScreen(true); }) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
@@ -99,7 +95,6 @@ void TForm::FollowSoon() {
       [this] {
         followQueued_ = false;
         FollowManager();
-        if (roomTries_ > 0) KeepWithinScreen();
       },
       Qt::QueuedConnection);
 }
@@ -133,7 +128,7 @@ void TForm::showEvent(QShowEvent* event) {
   KeepWithinScreen();
 }
 
-void TForm::KeepWithinScreen() {
+void TForm::KeepWithinScreen(bool screenChanged) {
   if (!isVisible() || isMinimized() || !screen()) return;
   const x11::Standing now = StandingNow();
   if (now.held) return;
@@ -142,25 +137,21 @@ void TForm::KeepWithinScreen() {
   // Reckoned in the screen's pixels: at scale 2 the frame's one-pixel border
   // is half of one of Qt's, and lost in rounding. The size is the one the
   // window asks for, which the server may not have taken yet.
-  // Where it stands is Qt's belief, but for a while after the screen
-  // changed, when the server's is the one to trust: a manager mapping the
-  // window again (openbox, after a minimise) may have it elsewhere a moment.
+  // Where it stands is Qt's belief, but after the screen changed, when Qt's
+  // can be stale (its screen removed) and the server's is the one to trust:
+  // a manager mapping the window again (openbox, after a minimise) may have
+  // it elsewhere a moment.
   const QSize fixed = minimumSize();
   const QRect room = x11::ToScreenPixels(*this, screen()->availableGeometry());
-  const QPoint at = roomTries_ > 0 ? now.clientPixels.topLeft()
-                                   : x11::ToScreenPixels(*this, geometry()).topLeft();
+  const QPoint at =
+      screenChanged ? now.clientPixels.topLeft() : x11::ToScreenPixels(*this, geometry()).topLeft();
   const QRect client(at, x11::ToScreenPixels(*this, QRect(QPoint(), fixed)).size());
   const std::optional<QPoint> within = PlaceWithin(
       client, now.framePixels, room, devicePixelRatioF(), screen()->geometry().topLeft());
   // Qt may believe the window has its size where the server has it at the
   // size it had on a screen since removed.
-  const bool sized = client.size() == now.clientPixels.size();
-  const bool stale = roomTries_ > 0 && !sized && size() == fixed;
-  if (!within && !stale) {
-    if (sized) roomTries_ = 0;
-    return;
-  }
-  if (roomTries_ > 0) --roomTries_;
+  const bool stale = screenChanged && client.size() != now.clientPixels.size() && size() == fixed;
+  if (!within && !stale) return;
   const QPoint place = within.value_or(x11::FromScreenPixels(*this, at));
   // Qt would send nothing for a place or a size it believes the window has
   // already, where the server has it otherwise.

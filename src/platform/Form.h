@@ -55,8 +55,9 @@ class TForm : public QWidget {
   // The same, once the events now pending have been handled.
   void FollowSoon();
   // Moves the window just enough to lie within the screen's free area, at
-  // its size in the screen's pixels.
-  void KeepWithinScreen();
+  // its size in the screen's pixels; after its screen changed, from where
+  // the server has it.
+  void KeepWithinScreen(bool screenChanged = false);
   int CountedFrame() const;
   void LearnFrame();
   int outerWidth_ = 0;
@@ -68,11 +69,6 @@ class TForm : public QWidget {
   PlaceKeeper place_;
   bool followQueued_ = false;
   ScreenFollower screens_;
-  // After the screen changed, a manager may still move the window its own
-  // way (openbox, for a monitor removed): the window asks again, a bounded
-  // number of times, until it lies within the screen.
-  static constexpr int kRoomTries = 4;
-  int roomTries_ = 0;
 };
 
 }  // namespace platform
