@@ -4,7 +4,7 @@
 # at scale 2: moved between them, narrow and wide, and the error box on
 # each, the window takes its layout's size at the scale of the monitor it is
 # on; R removed with the window on it, and L made smaller under it, the
-# window comes back wholly onto L;
+# window comes back wholly onto L, with a manager or without;
 # started on R, it opens at R's scale. Where the window cannot fit the
 # screen (1366 x 768 at scale 3, the widened window on 700 x 600 at scale 2)
 # its title bar and left edge stay in sight, and where it fits (narrow, 700
@@ -24,7 +24,8 @@ frame_rect() {
   local x y w h fl fr ft fb
   read -r x y < <(window_origin "$1")
   read -r w h < <(client_size "$1")
-  read -r fl fr ft fb < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r fl fr ft fb < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ',') || true
+  fl=${fl:-0} fr=${fr:-0} ft=${ft:-0} fb=${fb:-0}
   echo $((x - fl)) $((y - ft)) $((x + w + fr)) $((y + h + fb))
 }
 # lies_within WINDOW LEFT TOP RIGHT BOTTOM: the whole frame, to the pixel.
@@ -41,7 +42,7 @@ becomes() {
   echo "client $(client_size "$1") at $(window_origin "$1")"
 }
 # Moves the window's client area to X Y, as a manager or a drag does.
-move_to() { xdotool windowmove --sync "$1" "$2" "$3" 2>/dev/null || xdotool windowmove "$1" "$2" "$3"; }
+move_to() { xdotool windowmove "$1" "$2" "$3"; }
 
 # --- Two monitors at two scales.
 start_xvfb 2448x900x24
@@ -57,11 +58,13 @@ counted=$((frame_left + frame_right))
 narrow=$((207 - counted)) wide=$((360 - counted))
 
 check "on L at scale 1 the narrow window is $narrow x 259" becomes "$window" "$narrow" 259
+# Near R's right edge: at twice the size it would run past it.
 to_r_narrow() {
-  move_to "$window" 1300 100
+  move_to "$window" 2100 100
   becomes "$window" $((2 * narrow)) 518
+  wait_until 20 lies_within "$window" 1024 0 2448 900 || e2e_fail "off R: $(frame_rect "$window")"
 }
-check "moved onto R at scale 2 the narrow window is twice that" to_r_narrow
+check "moved onto R at scale 2 the narrow window is twice that, within R" to_r_narrow
 widened_on_r() {
   learn_controls "$window"
   click_control "$window" ">>"
@@ -112,7 +115,7 @@ removed() {
 check "R removed with the window on it, the window comes back wholly onto L" removed
 shrunk() {
   xrandr --delmonitor L >/dev/null
-  xrandr --setmonitor S 800/212x600/159+0+0 screen >/dev/null
+  xrandr --setmonitor L 800/212x600/159+0+0 screen >/dev/null
   wait_until 20 lies_within "$window" 0 0 800 600 || e2e_fail "off L: $(frame_rect "$window")"
   echo "frame $(frame_rect "$window")"
 }
@@ -120,6 +123,7 @@ check "the monitor made smaller under the window, the window comes back wholly o
 close_window "$window"
 check_clean_exit "$app" 20 "the program ends with status 0 (two monitors)"
 # Started on the monitor at scale 2 (R to the left, under the fixed place).
+xrandr --delmonitor L >/dev/null
 xrandr --setmonitor R 1424/376x900/238+0+0 screen >/dev/null
 xrandr --setmonitor L 1024/271x768/203+1424+0 none >/dev/null
 start_program "$work/app-on-r.log" "$program" QT_SCREEN_SCALE_FACTORS='L=1;R=2'
@@ -132,8 +136,30 @@ from_r_to_l() {
 check "started on R and moved onto L the window is the narrow layout at scale 1" from_r_to_l
 close_window "$window"
 check_clean_exit "$app" 20 "the program ends with status 0 (started on R)"
-stop_window_manager() { kill "$WM_PID" && wait "$WM_PID" 2>/dev/null || true; }
+stop_window_manager() {
+  kill "$WM_PID" && wait "$WM_PID" 2>/dev/null || true
+  WM_PID=""
+}
 stop_window_manager
+# With no manager to move it, R removed with the window on it.
+xrandr --delmonitor R >/dev/null
+xrandr --delmonitor L >/dev/null
+xrandr --setmonitor R 1424/376x900/238+1024+0 none >/dev/null
+xrandr --setmonitor L 1024/271x768/203+0+0 screen >/dev/null
+start_program "$work/app-bare.log" "$program" QT_SCREEN_SCALE_FACTORS='L=1;R=2'
+app=$APP_PID window=$WINDOW
+removed_bare() {
+  move_to "$window" 2000 100
+  becomes "$window" 414 518
+  xrandr --delmonitor R >/dev/null
+  becomes "$window" 207 259
+  wait_until 20 lies_within "$window" 0 0 1024 768 || e2e_fail "off L: $(frame_rect "$window")"
+  echo "frame $(frame_rect "$window")"
+}
+check "with no manager, R removed with the window on it, the window comes back wholly onto L" \
+  removed_bare
+close_window "$window"
+check_clean_exit "$app" 20 "the program ends with status 0 (no manager)"
 stop_xvfb
 
 # --- Screens the window cannot fit, or fits to the pixel.
