@@ -135,8 +135,8 @@ void TForm::KeepWithinScreen(bool screenChanged) {
   // The fixed place suits an ordinary screen at scale 1; a small screen or a
   // large scale could leave part of the window, and its controls, off it.
   // Reckoned in the screen's pixels: at scale 2 the frame's one-pixel border
-  // is half of one of Qt's, and lost in rounding. The size is the one the
-  // window asks for, which the server may not have taken yet.
+  // is half of one of Qt's, and lost in rounding. The size is Qt's, which
+  // the server may not have taken yet.
   // Where it stands is Qt's belief, but after the screen changed, when Qt's
   // can be stale (its screen removed) and the server's is the one to trust:
   // a manager mapping the window again (openbox, after a minimise) may have
@@ -145,7 +145,7 @@ void TForm::KeepWithinScreen(bool screenChanged) {
   const QRect room = x11::ToScreenPixels(*this, screen()->availableGeometry());
   const QPoint at =
       screenChanged ? now.clientPixels.topLeft() : x11::ToScreenPixels(*this, geometry()).topLeft();
-  const QRect client(at, x11::ToScreenPixels(*this, QRect(QPoint(), fixed)).size());
+  const QRect client(at, x11::ToScreenPixels(*this, rect()).size());
   const std::optional<QPoint> within = PlaceWithin(
       client, now.framePixels, room, devicePixelRatioF(), screen()->geometry().topLeft());
   // Qt may believe the window has its size where the server has it at the

@@ -41,6 +41,10 @@ becomes() {
   wait_until 20 sized "$@" || e2e_fail "the window is $(client_size "$1"), not $2 x $3"
   echo "client $(client_size "$1") at $(window_origin "$1")"
 }
+# The window moved just enough: sideways, at the height it stood (100).
+moved_sideways_only() {
+  [ "$(window_origin "$window" | cut -d' ' -f2)" -eq 100 ] || e2e_fail "moved up or down too"
+}
 # Moves the window's client area to X Y, as a manager or a drag does.
 move_to() { xdotool windowmove "$1" "$2" "$3"; }
 
@@ -111,6 +115,7 @@ removed() {
   becomes "$window" "$wide" 259
   wait_until 20 lies_within "$window" 0 0 1024 768 || e2e_fail "off L: $(frame_rect "$window")"
   echo "frame $(frame_rect "$window")"
+  moved_sideways_only
 }
 check "R removed with the window on it, the window comes back wholly onto L" removed
 shrunk() {
@@ -155,6 +160,7 @@ removed_bare() {
   becomes "$window" 207 259
   wait_until 20 lies_within "$window" 0 0 1024 768 || e2e_fail "off L: $(frame_rect "$window")"
   echo "frame $(frame_rect "$window")"
+  moved_sideways_only
 }
 check "with no manager, R removed with the window on it, the window comes back wholly onto L" \
   removed_bare
@@ -185,6 +191,16 @@ start_program "$work/app-3.log" "$program" QT_SCALE_FACTOR=3
 app=$APP_PID window=$WINDOW
 check "at scale 3 on 1366 x 768 the title bar and left edge stay in sight" \
   title_and_left_in_sight 1366 768 3
+# The screen itself made smaller under the window (its output's mode, as
+# a laptop's when a projector takes it over).
+screen_shrunk() {
+  xrandr --newmode 1024x768 65 1024 1048 1184 1344 768 771 777 806 >/dev/null
+  xrandr --addmode screen 1024x768 >/dev/null
+  xrandr --output screen --mode 1024x768 >/dev/null
+  title_and_left_in_sight 1024 768 3
+}
+check "at scale 3 the screen made 1024 x 768 under the window, it comes back across it" \
+  screen_shrunk
 close_window "$window"
 check_clean_exit "$app" 20 "the program ends with status 0 (scale 3)"
 stop_window_manager
