@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The window on screens it does not fit as it opens, under openbox in a
-# private session. Two RandR monitors on one X server, L at scale 1 and R
-# at scale 2: moved between them, narrow and wide, and the error box on
-# each, the window takes its layout's size at the scale of the monitor it is
-# on; R removed with the window on it, and L made smaller under it, the
-# window comes back wholly onto L, with a manager or without;
-# started on R, it opens at R's scale. Where the window cannot fit the
-# screen (1366 x 768 at scale 3, the widened window on 700 x 600 at scale 2)
-# its title bar and left edge stay in sight, and where it fits (narrow, 700
-# x 600 at scale 2) its frame lies within the screen to the screen's pixel.
+# The window on screens it does not fit as it opens, in a private session.
+# Two RandR monitors on one X server, L at scale 1 and R at scale 2, under
+# openbox: moved between them, narrow and wide, and the error box on each,
+# the window takes its layout's size at the scale of the monitor it is on,
+# and started on R, R's; R removed with the window on it (with openbox and
+# with no manager), and the monitor made smaller under it, the window comes
+# back wholly onto what is left. Where the window cannot fit the screen
+# (1366 x 768 at scale 3, and that screen made 1024 x 768 under it; the
+# widened window on 700 x 600 at scale 2) its title bar and left edge stay
+# in sight; where it fits (narrow, 700 x 600 at scale 2) its frame lies
+# within the screen to the screen's pixel.
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/desktop.sh"
@@ -90,7 +91,7 @@ box_size_on() {
   click_control "$window" Accept
   box_opened() { box=$(error_box_of "$window"); }
   wait_until 20 box_opened || e2e_fail "no error box"
-  box_settled() { sized "$box" $(client_size "$box") && sleep 0 && lies_within "$box" "$@"; }
+  box_settled() { lies_within "$box" "$@"; }
   wait_until 20 box_settled "$@" || e2e_fail "the box is off its monitor: $(frame_rect "$box")"
   client_size "$box" >"$work/box-$1"
   xdotool key Return
