@@ -5,6 +5,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/ScreenPixels.h"
+
 namespace platform {
 
 namespace {
@@ -31,7 +33,7 @@ x11::Standing TForm::StandingNow() const {
           margins,
           bool(windowState() & kHeldStates),
           true,
-          x11::ToScreenPixels(*this, client),
+          ToScreenPixels(*this, client),
           QMargins(qRound(margins.left() * ratio), qRound(margins.top() * ratio),
                    qRound(margins.right() * ratio), qRound(margins.bottom() * ratio))};
 }
@@ -142,17 +144,17 @@ void TForm::KeepWithinScreen(bool screenChanged) {
   // a manager mapping the window again (openbox, after a minimise) may have
   // it elsewhere a moment.
   const QSize fixed = minimumSize();
-  const QRect room = x11::ToScreenPixels(*this, screen()->availableGeometry());
+  const QRect room = ToScreenPixels(*this, screen()->availableGeometry());
   const QPoint at =
-      screenChanged ? now.clientPixels.topLeft() : x11::ToScreenPixels(*this, geometry()).topLeft();
-  const QRect client(at, x11::ToScreenPixels(*this, rect()).size());
+      screenChanged ? now.clientPixels.topLeft() : ToScreenPixels(*this, geometry()).topLeft();
+  const QRect client(at, ToScreenPixels(*this, rect()).size());
   const std::optional<QPoint> within = PlaceWithin(
       client, now.framePixels, room, devicePixelRatioF(), screen()->geometry().topLeft());
   // Qt may believe the window has its size where the server has it at the
   // size it had on a screen since removed.
   const bool stale = screenChanged && client.size() != now.clientPixels.size() && size() == fixed;
   if (!within && !stale) return;
-  const QPoint place = within.value_or(x11::FromScreenPixels(*this, at));
+  const QPoint place = within.value_or(FromScreenPixels(*this, at));
   // Qt would send nothing for a place or a size it believes the window has
   // already, where the server has it otherwise.
   if (geometry().topLeft() == place || stale)

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/ScreenPixels.h"
+
 namespace platform {
 
 namespace {
@@ -19,16 +21,6 @@ QHash<QAccessibleInterface*, ScreenPixelsAccessible*>& Items() {
 // program's factory: the factory leaves it to Qt's own.
 QObject* g_askingQt = nullptr;
 }  // namespace
-
-QRect ToScreenPixels(const QRect& rect, QPoint origin, qreal factor) {
-  if (rect == QRect()) return rect;  // nowhere
-  const QPointF topLeft = QPointF(rect.topLeft() - origin) * factor + origin;
-  return {topLeft.toPoint(), (QSizeF(rect.size()) * factor).toSize()};
-}
-
-QPoint FromScreenPixels(QPoint point, QPoint origin, qreal factor) {
-  return (QPointF(point - origin) / factor).toPoint() + origin;
-}
 
 bool ScreenPixelsAccessible::Needed() {
   return QGuiApplication::platformName() == QLatin1String("xcb");
@@ -89,28 +81,25 @@ QList<QAccessibleInterface*> ScreenPixelsAccessible::Wrap(
   return wrapped;
 }
 
-void ScreenPixelsAccessible::Screen(QPoint* origin, qreal* factor) const {
+const QWidget* ScreenPixelsAccessible::Widget() const {
   // An item has no object: its list's window is its window.
   const QAccessibleInterface* control = Inner();
   while (control && !control->object()) control = control->parent();
-  const auto* widget = control ? qobject_cast<const QWidget*>(control->object()) : nullptr;
-  const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
-  *origin = screen ? screen->geometry().topLeft() : QPoint();
-  *factor = screen ? screen->devicePixelRatio() : 1;
+  return control ? qobject_cast<const QWidget*>(control->object()) : nullptr;
 }
 
 QRect ScreenPixelsAccessible::ToScreen(const QRect& rect) const {
-  QPoint origin;
-  qreal factor;
-  Screen(&origin, &factor);
-  return ToScreenPixels(rect, origin, factor);
+  if (const QWidget* widget = Widget()) return ToScreenPixels(*widget, rect);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? ToScreenPixels(rect, screen->geometry().topLeft(), screen->devicePixelRatio())
+                : rect;
 }
 
 QPoint ScreenPixelsAccessible::FromScreen(QPoint point) const {
-  QPoint origin;
-  qreal factor;
-  Screen(&origin, &factor);
-  return FromScreenPixels(point, origin, factor);
+  if (const QWidget* widget = Widget()) return FromScreenPixels(*widget, point);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? FromScreenPixels(point, screen->geometry().topLeft(), screen->devicePixelRatio())
+                : point;
 }
 
 QAccessibleTextInterface* ScreenPixelsAccessible::Text() const {

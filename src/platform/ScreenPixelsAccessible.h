@@ -10,12 +10,6 @@
 
 namespace platform {
 
-// A rectangle in Qt's pixels on a screen whose top left corner is origin
-// (the same in both kinds of pixels) and whose scale is factor, in the
-// screen's pixels; and a point back.
-QRect ToScreenPixels(const QRect& rect, QPoint origin, qreal factor);
-QPoint FromScreenPixels(QPoint point, QPoint origin, qreal factor);
-
 // Stands for another interface (the one Qt or the program made for a
 // control, or a list's item) and answers as it does, except that every
 // place it gives or takes is in the screen's pixels. The interface it
@@ -119,8 +113,8 @@ class ScreenPixelsAccessible : public QAccessibleInterface,
   // wrapped already, and the application's has no place.
   static QAccessibleInterface* Wrap(QAccessibleInterface* given);
   static QList<QAccessibleInterface*> Wrap(const QList<QAccessibleInterface*>& given);
-  // The screen the control's window stands on: its origin and scale.
-  void Screen(QPoint* origin, qreal* factor) const;
+  // The control stood for, or the one whose item this is.
+  const QWidget* Widget() const;
   QRect ToScreen(const QRect& rect) const;
   QPoint FromScreen(QPoint point) const;
   QAccessibleTextInterface* Text() const;

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/ScreenPixels.h"
+
 #if PELLAMO_HAVE_XCB
 #include <xcb/xcb.h>
 
@@ -16,27 +18,6 @@
 #endif
 
 namespace platform::x11 {
-
-namespace {
-// The scale of the window's screen and the corner Qt scales it about.
-std::pair<qreal, QPoint> ScaleOf(const QWidget& window) {
-  const QScreen* screen = window.screen();
-  const qreal ratio = window.windowHandle() ? window.windowHandle()->devicePixelRatio()
-                                            : window.devicePixelRatioF();
-  return {ratio, screen ? screen->geometry().topLeft() : QPoint()};
-}
-}  // namespace
-
-QPoint FromScreenPixels(const QWidget& window, const QPoint& pixels) {
-  const auto [ratio, origin] = ScaleOf(window);
-  return origin + QPointF(QPointF(pixels - origin) / ratio).toPoint();
-}
-
-QRect ToScreenPixels(const QWidget& window, const QRect& rect) {
-  const auto [ratio, origin] = ScaleOf(window);
-  return {origin + QPointF(QPointF(rect.topLeft() - origin) * ratio).toPoint(),
-          QSizeF(QSizeF(rect.size()) * ratio).toSize()};
-}
 
 #if PELLAMO_HAVE_XCB
 namespace {

@@ -46,11 +46,6 @@ void OfferOnlyMoveAndClose(const QWidget& window);
 // the manager reads it.
 void SendIcon(const QWidget& window, std::span<const uint32_t> icon);
 
-// A place on the screen in Qt's device-independent pixels, from one in the
-// screen's pixels, and back: Qt scales each screen about its top left corner.
-QPoint FromScreenPixels(const QWidget& window, const QPoint& pixels);
-QRect ToScreenPixels(const QWidget& window, const QRect& rect);
-
 // Asks for the window's client area at this place and size (in Qt's
 // device-independent pixels), from the server itself. Qt takes a request
 // for the geometry it believes the window has as done, and its belief can

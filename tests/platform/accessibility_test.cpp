@@ -8,7 +8,6 @@
 
 #include "accessibility_recorder.h"
 #include "platform/Controls.h"
-#include "platform/ScreenPixelsAccessible.h"
 
 using namespace platform;
 
@@ -136,30 +135,4 @@ TEST(ListBoxAccessibility, EnteringTheListNamesTheCurrentItem) {
 
 }  // namespace
 
-namespace {
-
-// AT-SPI takes places in the screen's pixels; Qt gives them in its own,
-// each screen scaled about its top left corner.
-TEST(ScreenPixels, PlacesAreScaledAboutTheScreensCorner) {
-  struct Case {
-    QRect qt;
-    QPoint origin;
-    qreal factor;
-    QRect screen;
-  };
-  for (const Case& c : {
-           Case{{143, 41, 200, 200}, {0, 0}, 2, {286, 82, 400, 400}},
-           Case{{1100, 10, 50, 20}, {1024, 0}, 2, {1176, 20, 100, 40}},
-           Case{{10, 10, 65, 25}, {0, 0}, 1.5, {15, 15, 98, 38}},
-           Case{{8, 208, 65, 25}, {0, 0}, 1, {8, 208, 65, 25}},
-           Case{{}, {1024, 0}, 2, {}},
-       }) {
-    SCOPED_TRACE(testing::Message() << "factor " << c.factor << " at " << c.origin.x());
-    EXPECT_EQ(ToScreenPixels(c.qt, c.origin, c.factor), c.screen);
-    if (!c.qt.isNull()) {
-      EXPECT_EQ(FromScreenPixels(c.screen.topLeft(), c.origin, c.factor), c.qt.topLeft());
-    }
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
