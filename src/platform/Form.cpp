@@ -165,7 +165,22 @@ void TForm::KeepWithinScreen(bool screenChanged) {
 
 void TForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) FollowSoon();
+  if (event->type() != QEvent::WindowStateChange) return;
+  if (isMaximized() && !(windowFlags() & Qt::WindowMaximizeButtonHint) &&
+      QGuiApplication::platformName().startsWith(u"wayland"))
+    HandBackMaximised();
+  FollowSoon();
+}
+
+void TForm::HandBackMaximised() {
+  // Where the compositor draws no frame (mutter), Qt 6.4 draws its own with
+  // a maximise box whatever the window's flags say, and mutter grants the
+  // request though the size is fixed, moving the window to the corner. Qt
+  // asks for the normal state again only once the compositor has granted
+  // the maximised one, so it is given back here, and mutter puts the window
+  // back where it stood.
+  QMetaObject::invokeMethod(
+      this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); }, Qt::QueuedConnection);
 }
 
 void TForm::moveEvent(QMoveEvent* event) {

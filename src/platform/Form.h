@@ -44,6 +44,9 @@ class TForm : public QWidget {
 
  private:
   void ApplyWidth();
+  // Asks the compositor to let go of a maximised state the window never
+  // offered.
+  void HandBackMaximised();
   // Fixes the client size with a minimum never above the maximum.
   void FixSize(const QSize& size);
   // The window as the display server has it now, or as Qt has it where the
