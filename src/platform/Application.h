@@ -18,6 +18,7 @@
 
 #include "platform/DisplayGuard.h"
 #include "platform/Form.h"
+#include "platform/SingleBridge.h"
 #include "platform/SysUtils.h"
 
 namespace platform {
@@ -26,7 +27,7 @@ namespace platform {
 // which gives the icon theme the same).
 inline constexpr int kIconSizes[] = {PELLAMO_ICON_SIZES};
 
-class TApplication : private DisplayGuard, public QApplication {
+class TApplication : private DisplayGuard, private SingleBridge, public QApplication {
  public:
   TApplication(int& argc, char** argv);
   ~TApplication() override;
