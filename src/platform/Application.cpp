@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/Accessibility.h"
+#include "platform/BlockedClose.h"
 #include "platform/Edit.h"
 #include "platform/ErrorBox.h"
 #include "platform/Graphics.h"
@@ -28,6 +29,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // boxes' buttons). Set once, Qt keeps it when a translation is loaded.
   setLayoutDirection(Qt::LeftToRight);
   InstallAccessibility();
+  TakeBlockedCloseRequests();
   installEventFilter(this);
 }
 
