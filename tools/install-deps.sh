@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6test6 qt6-qpa-plugins libgl-dev libxkbcommon-dev libxcb1-dev
+  qt6-base-dev qt6-base-private-dev libqt6test6 qt6-qpa-plugins libgl-dev libxkbcommon-dev libxcb1-dev
   libgtest-dev libbenchmark-dev
   fonts-ipafont-gothic qt6-translations-l10n
   dpkg-dev file
@@ -23,7 +23,7 @@ case "${1:-}" in
       fonts-noto-core
       desktop-file-utils lintian appstream groff-base groff
       wine wine64 xclip unzip python3-pefile
-      weston qt6-wayland qt6-gtk-platformtheme
+      weston qt6-wayland qt6-gtk-platformtheme gnome-shell
     )
     ;;
   --bench) packages+=(xvfb xdotool x11-utils imagemagick) ;;

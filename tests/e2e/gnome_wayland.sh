@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Under a headless GNOME Shell on Wayland, where the program draws its own
+# title bar (Qt's, with a maximise box it cannot leave out): a press of that
+# box leaves the window where it stands at its size; the error box takes a
+# close of the window, by the × Qt draws, and the program ends once the box
+# is dismissed; the program is listed once on the accessibility bus. And
+# what is right elsewhere: the narrow and wide widths, the box is the
+# window's.
+set -euo pipefail
+program=$1
+source "$(dirname "$0")/desktop.sh"
+source "$E2E_HERE/lib/gnome_shell.sh"
+need gnome-shell
+system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
+enter_private_session "$@"
+work=$E2E_WORK
+on_failure 'echo "--- the program said:"; grep -v "^\[" "$work/app.log" | tail -n 20'
+
+start_gnome_shell
+# The client's side of the protocol is logged: it shows when a press has
+# reached the program and what it asked of the compositor.
+QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+  "$program" >"$work/app.log" 2>&1 &
+app=$!
+started "$app"
+_shown() { [ -n "$(shell_window MAIN)" ]; }
+wait_until 30 _shown || e2e_fail "no window titled Pellamo: $(tail -n 5 "$work/app.log")"
+shell_leave_overview
+"$(system_python pyatspi)" "$E2E_HERE/control_places.py" >"$work/controls" ||
+  e2e_fail "AT-SPI gave no places of the controls"
+read -r x y width height _ < <(shell_window MAIN)
+read -r _ _ client_width client_height < <(awk -F'\t' '$1 == "window" { print $2 }' "$work/controls")
+# Qt's title bar and borders, around the client area.
+side=$(((width - client_width) / 2))
+top=$((height - client_height - side))
+
+# click_at X Y: a click at that place on the screen, once the window takes
+# the pointer there and the program has seen it come.
+click_at() {
+  local seen
+  wait_until 20 shell_reaches "$1" "$2" || e2e_fail "no window takes the pointer at $1,$2"
+  seen=$(_pointer_events)
+  wait_until 20 _pointer_moved "$seen" "$1" "$2" ||
+    e2e_fail "the pointer never reached the program at $1,$2"
+  shell_click
+}
+_pointer_events() { grep -c 'wl_pointer@[0-9]*\.\(enter\|motion\)(' "$work/app.log" || true; }
+_pointer_moved() {
+  shell_point $(($2 - 1)) "$3"
+  shell_point "$2" "$3"
+  [ "$(_pointer_events)" -gt "$1" ]
+}
+# click NAME: clicks the middle of the control with that accessible name.
+click() {
+  local cx cy cw ch wx wy
+  read -r cx cy cw ch < <(awk -F'\t' -v name="$1" '$1 == name { print $2 }' "$work/controls")
+  read -r wx wy _ < <(shell_window MAIN)
+  click_at $((wx + side + cx + cw / 2)) $((wy + top + cy + ch / 2))
+}
+# sent REQUEST: how many times the program has asked for it.
+sent() { grep -c -- "-> xdg_toplevel@[0-9]*\.$1" "$work/app.log" || true; }
+
+narrow() {
+  [ "$client_width" = 201 ] || e2e_fail "client width $client_width, not 201 (207 less Qt's 3-pixel sides)"
+  echo "frame ${width}x$height at $x,$y, client ${client_width}x$client_height"
+}
+check "the window opens narrow, 201 pixels wide inside Qt's borders" narrow
+
+# Qt's title bar has its buttons at the right, 18 pixels wide with 5
+# between them and 8 beside the last: close, maximise, minimise.
+_pressed_maximise() { [ "$(sent set_maximized)" -ge 1 ]; }
+_handed_back() { [ "$(sent unset_maximized)" -ge 1 ]; }
+_stands() { [ "$(shell_window MAIN)" = "$x $y $width $height 0" ]; }
+click_at $((x + width - 8 - 18 - 5 - 9)) $((y + top / 2))
+wait_until 20 _pressed_maximise || e2e_fail "the press of the maximise box never reached the program"
+maximise_box_leaves_it() {
+  # Given back, the window is put where it stood; not given back, mutter
+  # keeps it in the corner.
+  wait_until 10 _handed_back || true
+  wait_until 10 _stands ||
+    e2e_fail "after the press: $(shell_window MAIN) (x y width height maximised), not $x $y $width $height 0"
+  echo "the press was given back ($(sent unset_maximized) time), the window stands at $x,$y, ${width}x$height"
+}
+check "a press of Qt's maximise box leaves the window where it stands, at its size" maximise_box_leaves_it
+shell_shot "$x" "$y" "$width" "$height" "$work/after-maximise.png"
+
+registered_once() {
+  local listed
+  listed=$("$(system_python pyatspi)" -c '
+import pyatspi
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and (app.name or "").lower() == "pellamo":
+        print(app.get_toolkit_name(), app.childCount)')
+  echo "listed: $listed" | tr '\n' ' '
+  [ "$(echo "$listed" | wc -l)" -eq 1 ] || e2e_fail "the program is listed more than once"
+}
+check "the program is listed once on the accessibility bus" registered_once
+
+click ">>"
+_wide() { [ "$(shell_window MAIN | cut -d' ' -f3)" = 360 ]; }
+wide() {
+  wait_until 20 _wide || e2e_fail "frame $(shell_window MAIN), not 360 wide"
+  echo "frame $(shell_window MAIN)"
+}
+check "the toggle widens the window to 354 pixels inside Qt's borders" wide
+"$(system_python pyatspi)" "$E2E_HERE/control_places.py" >"$work/controls" ||
+  e2e_fail "AT-SPI gave no places of the controls"
+click 使用する数字
+shell_key ctrl+a a b c
+click Accept
+_box() { [ -n "$(shell_window BOX)" ]; }
+wait_until 20 _box || e2e_fail "no error box"
+box_is_the_windows() { echo "box $(shell_window BOX) over window $(shell_window MAIN)"; }
+check "the error box is the window's" box_is_the_windows
+
+# The × of the window's own title bar, while the box is open.
+read -r x y width _ < <(shell_window MAIN)
+releases=$(grep -c 'wl_pointer@[0-9]*\.button(.*, 0)' "$work/app.log" || true)
+click_at $((x + width - 8 - 9)) $((y + top / 2))
+_released() { [ "$(grep -c 'wl_pointer@[0-9]*\.button(.*, 0)' "$work/app.log" || true)" -gt "$releases" ]; }
+wait_until 20 _released || e2e_fail "the click on the × never reached the program"
+box_stays() {
+  kill -0 "$app" 2>/dev/null || e2e_fail "the program ended with its box open"
+  _box || e2e_fail "the box went without being dismissed"
+  echo "the box stays open after the ×"
+}
+check "the × of the window leaves the box open" box_stays
+# The click gave the window the keyboard; the user turns to the box.
+shell_focus BOX
+wait_until 20 shell_has_focus BOX || e2e_fail "the box never took the keyboard"
+shell_key Return
+_box_gone() { [ -z "$(shell_window BOX)" ]; }
+wait_until 20 _box_gone || e2e_fail "Return left the box open"
+check_clean_exit "$app" 10 "the × pressed while the box was open ends the program once the box is dismissed"
+e2e_done
