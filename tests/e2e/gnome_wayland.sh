@@ -26,6 +26,27 @@ started "$app"
 _shown() { [ -n "$(shell_window MAIN)" ]; }
 wait_until 30 _shown || e2e_fail "no window titled Pellamo: $(tail -n 5 "$work/app.log")"
 shell_leave_overview
+
+# Qt's bridge lists the window with its controls; anything else listed as
+# the program shows nothing.
+_listed() {
+  "$(system_python pyatspi)" -c '
+import pyatspi
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and (app.name or "").lower() == "pellamo":
+        print(app.get_toolkit_name(), app.childCount)'
+}
+_qt_listed() { _listed | grep -q '^Qt [1-9]'; }
+registered_once() {
+  wait_until 20 _qt_listed || e2e_fail "Qt never listed the program: $(_listed | tr '\n' ' ')"
+  # Qt's bridge registers as the window is shown; another, as GTK's, as
+  # the application starts, before it.
+  local listed
+  listed=$(_listed)
+  echo "listed (toolkit, children): $(echo "$listed" | tr '\n' ' ')"
+  [ "$(echo "$listed" | wc -l)" -eq 1 ] || e2e_fail "the program is listed more than once"
+}
+check "the program is listed once on the accessibility bus" registered_once
 "$(system_python pyatspi)" "$E2E_HERE/control_places.py" >"$work/controls" ||
   e2e_fail "AT-SPI gave no places of the controls"
 read -r x y width height _ < <(shell_window MAIN)
@@ -84,17 +105,6 @@ maximise_box_leaves_it() {
 check "a press of Qt's maximise box leaves the window where it stands, at its size" maximise_box_leaves_it
 shell_shot "$x" "$y" "$width" "$height" "$work/after-maximise.png"
 
-registered_once() {
-  local listed
-  listed=$("$(system_python pyatspi)" -c '
-import pyatspi
-for app in pyatspi.Registry.getDesktop(0):
-    if app is not None and (app.name or "").lower() == "pellamo":
-        print(app.get_toolkit_name(), app.childCount)')
-  echo "listed: $listed" | tr '\n' ' '
-  [ "$(echo "$listed" | wc -l)" -eq 1 ] || e2e_fail "the program is listed more than once"
-}
-check "the program is listed once on the accessibility bus" registered_once
 
 click ">>"
 _wide() { [ "$(shell_window MAIN | cut -d' ' -f3)" = 360 ]; }
