@@ -166,9 +166,13 @@ void TForm::KeepWithinScreen(bool screenChanged) {
 void TForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange) return;
-  if (isMaximized() && !(windowFlags() & Qt::WindowMaximizeButtonHint) &&
-      QGuiApplication::platformName().startsWith(u"wayland"))
-    HandBackMaximised();
+  if (QGuiApplication::platformName().startsWith(u"wayland")) {
+    if (isMaximized() && !(windowFlags() & Qt::WindowMaximizeButtonHint)) HandBackMaximised();
+    // A compositor applies a state it configured (KWin's fullscreen, and its
+    // end) with the window's next frame; a window of fixed size that Qt does
+    // not resize would show it only when something next repaints.
+    update();
+  }
   FollowSoon();
 }
 
