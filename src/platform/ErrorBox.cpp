@@ -10,8 +10,10 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 #include "platform/MessageText.h"
+#include "platform/X11Window.h"
 
 namespace platform {
 
@@ -106,6 +108,27 @@ class ErrorBox : public QMessageBox {
     PlaceOverOwner(screen, frame);
   }
 
+  // The box is placed before it is framed, by the place of its frame. A
+  // manager that puts the client area there instead, and the title bar
+  // above it (KWin on Xwayland), leaves the box a title bar's height above
+  // centre. Once the box has the focus its frame is known (on X11), and the
+  // client area is asked for where the frame then stands at the place.
+  bool event(QEvent* event) override {
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::WindowActivate && !framePlaceChecked_) {
+      framePlaceChecked_ = true;
+      if (const std::optional<x11::Standing> standing = x11::StandingOf(*this)) {
+        const QPoint frameAt =
+            standing->client.topLeft() - QPoint(standing->frame.left(), standing->frame.top());
+        if (!standing->frame.isNull() && frameAt != askedFrameAt_)
+          x11::AskForGeometry(
+              *this, QRect(askedFrameAt_ + QPoint(standing->frame.left(), standing->frame.top()),
+                           standing->client.size()));
+      }
+    }
+    return handled;
+  }
+
   // Qt copies a message box's text with Ctrl+C on Windows only; here it
   // copies the whole message everywhere.
   void keyPressEvent(QKeyEvent* event) override {
@@ -133,7 +156,8 @@ class ErrorBox : public QMessageBox {
         std::max(screen.left(), std::min(placed.left(), screen.right() + 1 - most.width())));
     placed.moveTop(
         std::max(screen.top(), std::min(placed.top(), screen.bottom() + 1 - most.height())));
-    move(placed.topLeft());
+    askedFrameAt_ = placed.topLeft();
+    move(askedFrameAt_);
   }
 
   // The window manager's frame, or before it has framed the box, a
@@ -147,6 +171,8 @@ class ErrorBox : public QMessageBox {
   static constexpr int kAssumedTitleBar = 40;
 
   QString message_;
+  QPoint askedFrameAt_;
+  bool framePlaceChecked_ = false;
 };
 
 }  // namespace
