@@ -111,22 +111,22 @@ class ErrorBox : public QMessageBox {
   // The box is placed before it is framed, by the place of its frame. A
   // manager that puts the client area there instead, and the title bar
   // above it (KWin on Xwayland), leaves the box a title bar's height above
-  // centre. Once the box has the focus its frame is known (on X11), and the
-  // client area is asked for where the frame then stands at the place.
+  // centre. Once the box has the focus, and so stands where the manager put
+  // it, and the manager has told the frame (on X11), the client area is
+  // asked for where the frame then stands at the place.
   bool event(QEvent* event) override {
     const bool handled = QMessageBox::event(event);
-    if (event->type() == QEvent::WindowActivate && !framePlaceChecked_) {
-      framePlaceChecked_ = true;
-      if (const std::optional<x11::Standing> standing = x11::StandingOf(*this)) {
-        const QPoint frameAt =
-            standing->client.topLeft() - QPoint(standing->frame.left(), standing->frame.top());
-        if (!standing->frame.isNull() && frameAt != askedFrameAt_)
-          x11::AskForGeometry(
-              *this, QRect(askedFrameAt_ + QPoint(standing->frame.left(), standing->frame.top()),
-                           standing->client.size()));
-      }
+    if (event->type() == QEvent::WindowActivate && !activated_) {
+      activated_ = true;
+      CheckFramePlace();
     }
     return handled;
+  }
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override {
+    if (activated_ && !framePlaceChecked_ && x11::ChangesStateOrGeometry(eventType, message))
+      QMetaObject::invokeMethod(
+          this, [this] { CheckFramePlace(); }, Qt::QueuedConnection);
+    return QMessageBox::nativeEvent(eventType, message, result);
   }
 
   // Qt copies a message box's text with Ctrl+C on Windows only; here it
@@ -160,6 +160,16 @@ class ErrorBox : public QMessageBox {
     move(askedFrameAt_);
   }
 
+  void CheckFramePlace() {
+    if (framePlaceChecked_) return;
+    const std::optional<x11::Standing> standing = x11::StandingOf(*this);
+    if (!standing || standing->frame.isNull()) return;
+    framePlaceChecked_ = true;
+    const QPoint frameOffset(standing->frame.left(), standing->frame.top());
+    if (standing->client.topLeft() - frameOffset != askedFrameAt_)
+      x11::AskForGeometry(*this, QRect(askedFrameAt_ + frameOffset, standing->client.size()));
+  }
+
   // The window manager's frame, or before it has framed the box, a
   // generous guess at one.
   QSize FrameSize() const {
@@ -172,6 +182,7 @@ class ErrorBox : public QMessageBox {
 
   QString message_;
   QPoint askedFrameAt_;
+  bool activated_ = false;
   bool framePlaceChecked_ = false;
 };
 
