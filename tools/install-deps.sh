@@ -23,7 +23,7 @@ case "${1:-}" in
       fonts-noto-core
       desktop-file-utils lintian appstream groff-base groff
       wine wine64 xclip unzip python3-pefile
-      weston qt6-wayland qt6-gtk-platformtheme gnome-shell
+      weston qt6-wayland qt6-gtk-platformtheme gnome-shell kwin-wayland breeze xwayland
     )
     ;;
   --bench) packages+=(xvfb xdotool x11-utils imagemagick) ;;

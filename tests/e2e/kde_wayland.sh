@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Under a headless KWin on Wayland, where KWin draws the title bar: as a
+# native Wayland client, fullscreen asked for by KWin, and its end, take
+# effect at once, without waiting for something to repaint the window; on
+# Xwayland, the error box stands centred over the window, frame over frame,
+# and KWin's close while the box is open ends the program once the box is
+# dismissed. And the widths, narrow and wide.
+set -euo pipefail
+program=$1
+source "$(dirname "$0")/desktop.sh"
+source "$E2E_HERE/lib/kwin.sh"
+need kwin_wayland
+system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
+enter_private_session "$@"
+work=$E2E_WORK
+on_failure 'echo "--- the program said:"; grep -v "^\[" "$work/app.log" | tail -n 20'
+start_kwin
+
+# --- Native: the client's side of the protocol is logged, to see KWin's
+# configure reach the program.
+QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$program" >"$work/app.log" 2>&1 &
+app=$!
+started "$app"
+_shown() { [ -n "$(kwin_window MAIN)" ]; }
+wait_until 30 _shown || e2e_fail "no window titled Pellamo: $(tail -n 5 "$work/app.log")"
+read -r x y width height _ < <(kwin_window MAIN)
+narrow() {
+  [ "$width" = 207 ] || e2e_fail "frame ${width}x$height"
+  echo "frame ${width}x$height at $x,$y"
+}
+check "the window opens 207 pixels wide" narrow
+
+# configured SIZE: KWin's configures of that size the program has taken.
+configured() { grep -c "xdg_toplevel@[0-9]*\.configure($1, .*" "$work/app.log" || true; }
+_acked_after() { [ "$(configured "$1")" -gt "$2" ]; }
+# Fullscreen, KWin puts the window in the corner without its title bar; the
+# window keeps its width.
+_fullscreen() { kwin_window MAIN | grep -qx "0 0 $width [0-9]* true"; }
+_back() { [ "$(kwin_window MAIN)" = "$x $y $width $height false" ]; }
+seen=$(configured 1024)
+kwin_do MAIN 'c.fullScreen = true'
+wait_until 20 _acked_after 1024 "$seen" || e2e_fail "KWin's fullscreen configure never reached the program"
+into_fullscreen() {
+  wait_until 10 _fullscreen ||
+    e2e_fail "configured, the window still stands as $(kwin_window MAIN) (x y width height fullscreen)"
+  echo "fullscreen: $(kwin_window MAIN)"
+}
+check "fullscreen takes effect at once, without a repaint" into_fullscreen
+kwin_do MAIN 'c.fullScreen = false'
+out_of_fullscreen() {
+  wait_until 10 _back ||
+    e2e_fail "let go, the window stands as $(kwin_window MAIN), not $x $y $width $height false"
+  echo "back: $(kwin_window MAIN)"
+}
+check "the end of fullscreen takes effect at once" out_of_fullscreen
+kwin_do MAIN 'c.closeWindow()'
+check_clean_exit "$app" 10 "KWin's close ends the native program"
+
+# --- Xwayland: the window and its box as X windows, controls from AT-SPI.
+start_program "$work/app.log" "$program" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+app=$APP_PID window=$WINDOW
+# (Xwayland has no root window to read the window's pixels from.)
+wait_until 30 _shown || e2e_fail "KWin never showed the window"
+click_control "$window" ">>"
+_wide() { [ "$(kwin_window MAIN | cut -d' ' -f3)" = 360 ]; }
+wide() {
+  wait_until 20 _wide || e2e_fail "frame $(kwin_window MAIN)"
+  echo "frame $(kwin_window MAIN)"
+}
+check "the toggle widens the window to 360 pixels" wide
+click_control "$window" 使用する数字
+xdotool key ctrl+a type abc
+click_control "$window" Accept
+_box_opened() { box=$(error_box_of "$window"); }
+wait_until 20 _box_opened || e2e_fail "no error box"
+_box_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]; }
+wait_until 20 _box_has_focus || e2e_fail "the box never took the focus"
+# centre MAIN|BOX: twice the frame's centre, in whole pixels.
+centre() { kwin_window "$1" | awk '{ print 2 * $1 + $3, 2 * $2 + $4 }'; }
+_centred() { [ "$(centre BOX)" = "$(centre MAIN)" ]; }
+centred() {
+  wait_until 10 _centred ||
+    e2e_fail "box frame $(kwin_window BOX) over window frame $(kwin_window MAIN): centres (x2) $(centre BOX) and $(centre MAIN)"
+  echo "box frame $(kwin_window BOX) over window frame $(kwin_window MAIN)"
+}
+check "the error box stands centred over the window, frame over frame" centred
+kwin_do MAIN 'c.closeWindow()'
+# Ctrl+C, answered once the program has taken what came before it, shows
+# that the close reached the program while the box was open.
+need xclip
+echo -n | xclip -selection clipboard -i
+xdotool key ctrl+c
+_copied() { xclip -o -selection clipboard 2>/dev/null | grep -q "'abc'"; }
+wait_until 20 _copied || e2e_fail "the box never copied its message"
+box_stays() {
+  kill -0 "$app" 2>/dev/null || e2e_fail "the program ended with its box open"
+  error_box_of "$window" >/dev/null || e2e_fail "the box went without being dismissed"
+  echo "the box stays open after KWin's close"
+}
+check "KWin's close leaves the box open" box_stays
+xdotool key Return
+check_clean_exit "$app" 10 "KWin's close while the box was open ends the program once it is dismissed"
+e2e_done
