@@ -30,26 +30,38 @@ narrow() {
 }
 check "the window opens 207 pixels wide" narrow
 
-# configured SIZE: KWin's configures of that size the program has taken.
-configured() { grep -c "xdg_toplevel@[0-9]*\.configure($1, .*" "$work/app.log" || true; }
-_acked_after() { [ "$(configured "$1")" -gt "$2" ]; }
+# KWin applies a state it configures with the frame the program commits
+# after taking the configure. lines: the log's length; configured_since
+# LINE: a configure has come since; drawn_since LINE: one has come, been
+# taken, and a frame committed after it.
+lines() { wc -l <"$work/app.log"; }
+configured_since() { tail -n +"$(($1 + 1))" "$work/app.log" | grep -q 'xdg_toplevel@[0-9]*\.configure('; }
+drawn_since() {
+  tail -n +"$(($1 + 1))" "$work/app.log" | awk '
+    /xdg_toplevel@[0-9]+\.configure\(/ { configured = 1; acked = 0; drawn = 0 }
+    configured && /-> xdg_surface@[0-9]+\.ack_configure\(/ { acked = 1 }
+    acked && /-> wl_surface@[0-9]+\.commit\(\)/ { drawn = 1 }
+    END { exit !drawn }'
+}
 # Fullscreen, KWin puts the window in the corner without its title bar; the
 # window keeps its width.
-_fullscreen() { kwin_window MAIN | grep -qx "0 0 $width [0-9]* true"; }
-_back() { [ "$(kwin_window MAIN)" = "$x $y $width $height false" ]; }
-seen=$(configured 1024)
+_fullscreen() { drawn_since "$asked" && kwin_window MAIN | grep -qx "0 0 $width [0-9]* true"; }
+_back() { drawn_since "$asked" && [ "$(kwin_window MAIN)" = "$x $y $width $height false" ]; }
+asked=$(lines)
 kwin_do MAIN 'c.fullScreen = true'
-wait_until 20 _acked_after 1024 "$seen" || e2e_fail "KWin's fullscreen configure never reached the program"
+wait_until 20 configured_since "$asked" || e2e_fail "KWin's fullscreen configure never reached the program"
 into_fullscreen() {
   wait_until 10 _fullscreen ||
-    e2e_fail "configured, the window still stands as $(kwin_window MAIN) (x y width height fullscreen)"
+    e2e_fail "configured, the window stands as $(kwin_window MAIN) (x y width height fullscreen); a frame after the configure: $(drawn_since "$asked" && echo yes || echo no)"
   echo "fullscreen: $(kwin_window MAIN)"
 }
 check "fullscreen takes effect at once, without a repaint" into_fullscreen
+asked=$(lines)
 kwin_do MAIN 'c.fullScreen = false'
+wait_until 20 configured_since "$asked" || e2e_fail "KWin's configure to leave fullscreen never reached the program"
 out_of_fullscreen() {
   wait_until 10 _back ||
-    e2e_fail "let go, the window stands as $(kwin_window MAIN), not $x $y $width $height false"
+    e2e_fail "let go, the window stands as $(kwin_window MAIN), not $x $y $width $height false; a frame after the configure: $(drawn_since "$asked" && echo yes || echo no)"
   echo "back: $(kwin_window MAIN)"
 }
 check "the end of fullscreen takes effect at once" out_of_fullscreen
