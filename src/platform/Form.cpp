@@ -123,6 +123,8 @@ void TForm::FollowManager() {
 
 void TForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (windowHandle() && QGuiApplication::platformName().startsWith(u"wayland"))
+    windowHandle()->installEventFilter(this);
   x11::OfferOnlyMoveAndClose(*this);
   screens_.Attach();
   LearnFrame();
@@ -166,14 +168,20 @@ void TForm::KeepWithinScreen(bool screenChanged) {
 void TForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange) return;
-  if (QGuiApplication::platformName().startsWith(u"wayland")) {
-    if (isMaximized() && !(windowFlags() & Qt::WindowMaximizeButtonHint)) HandBackMaximised();
-    // A compositor applies a state it configured (KWin's fullscreen, and its
-    // end) with the window's next frame; a window of fixed size that Qt does
-    // not resize would show it only when something next repaints.
-    update();
-  }
+  if (isMaximized() && !(windowFlags() & Qt::WindowMaximizeButtonHint) &&
+      QGuiApplication::platformName().startsWith(u"wayland"))
+    HandBackMaximised();
   FollowSoon();
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+  // A Wayland compositor applies the state it configures (KWin's fullscreen
+  // and its end, mutter's answer to a maximised state handed back) with the
+  // window's next frame; a window of fixed size, which Qt does not resize,
+  // would show it only when something next repaints. Every configured state
+  // reaches the window's handle, also one the widget has already taken.
+  if (watched == windowHandle() && event->type() == QEvent::WindowStateChange) update();
+  return QWidget::eventFilter(watched, event);
 }
 
 void TForm::HandBackMaximised() {
@@ -182,9 +190,17 @@ void TForm::HandBackMaximised() {
   // request though the size is fixed, moving the window to the corner. Qt
   // asks for the normal state again only once the compositor has granted
   // the maximised one, so it is given back here, and mutter puts the window
-  // back where it stood.
+  // back where it stood. mutter takes the maximised state, and saves the
+  // place to go back to, with the frame drawn for it; handed back before
+  // that frame, the window was left in the corner. So the frame is drawn
+  // first, in the same round.
   QMetaObject::invokeMethod(
-      this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); }, Qt::QueuedConnection);
+      this,
+      [this] {
+        repaint();
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+      },
+      Qt::QueuedConnection);
 }
 
 void TForm::moveEvent(QMoveEvent* event) {

@@ -41,6 +41,9 @@ class TForm : public QWidget {
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+  // Watches the window's handle for the states a Wayland compositor
+  // configures.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ApplyWidth();
