@@ -95,12 +95,23 @@ check "the window opens narrow, 201 pixels wide inside Qt's borders" narrow
 _pressed_maximise() { [ "$(sent set_maximized)" -ge 1 ]; }
 _handed_back() { [ "$(sent unset_maximized)" -ge 1 ]; }
 _stands() { [ "$(shell_window MAIN)" = "$x $y $width $height 0" ]; }
+# mutter applies the state it configures in answer with the frame the
+# program commits after taking that configure.
+_drawn_after_hand_back() {
+  sed -n '/-> xdg_toplevel@[0-9]*\.unset_maximized(/,$p' "$work/app.log" | awk '
+    /xdg_toplevel@[0-9]+\.configure\(/ { configured = 1; acked = 0; drawn = 0 }
+    configured && /-> xdg_surface@[0-9]+\.ack_configure\(/ { acked = 1 }
+    acked && /-> wl_surface@[0-9]+\.commit\(\)/ { drawn = 1 }
+    END { exit !drawn }'
+}
 click_at $((x + width - 8 - 18 - 5 - 9)) $((y + top / 2))
 wait_until 20 _pressed_maximise || e2e_fail "the press of the maximise box never reached the program"
 maximise_box_leaves_it() {
   # Given back, the window is put where it stood; not given back, mutter
   # keeps it in the corner.
   wait_until 10 _handed_back || true
+  wait_until 10 _drawn_after_hand_back ||
+    e2e_fail "no frame drawn after mutter's answer to the hand-back ($(sent unset_maximized) sent)"
   wait_until 10 _stands ||
     e2e_fail "after the press: $(shell_window MAIN) (x y width height maximised), not $x $y $width $height 0"
   echo "the press was given back ($(sent unset_maximized) time), the window stands at $x,$y, ${width}x$height"
