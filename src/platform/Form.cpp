@@ -190,17 +190,10 @@ void TForm::HandBackMaximised() {
   // request though the size is fixed, moving the window to the corner. Qt
   // asks for the normal state again only once the compositor has granted
   // the maximised one, so it is given back here, and mutter puts the window
-  // back where it stood. mutter takes the maximised state, and saves the
-  // place to go back to, with the frame drawn for it; handed back before
-  // that frame, the window was left in the corner. So the frame is drawn
-  // first, in the same round.
+  // back where it stood (with the frame drawn after its answer, which the
+  // filter below asks for).
   QMetaObject::invokeMethod(
-      this,
-      [this] {
-        repaint();
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-      },
-      Qt::QueuedConnection);
+      this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); }, Qt::QueuedConnection);
 }
 
 void TForm::moveEvent(QMoveEvent* event) {

@@ -113,21 +113,22 @@ _gs_keyboard='(global._pellamoKeys ||= imports.gi.Clutter.get_default_backend().
   .create_virtual_device(imports.gi.Clutter.InputDeviceType.KEYBOARD_DEVICE))'
 _gs_now='imports.gi.GLib.get_monotonic_time()'
 
-# The shell hands input on to windows as it draws a frame, and a headless
-# one draws only what has changed: each input asks for a frame.
+# A headless shell draws a frame only when something on it has changed.
 _gs_frame='global.stage.queue_redraw()'
-# shell_reaches X Y: whether a window's surface takes the pointer there (the
-# shell takes a while to let a new window's title bar do so).
+# shell_reaches X Y: whether a window's surface takes the pointer there. The
+# shell finds what is under the pointer in what it last drew, and a window
+# that has grown its title bar since is drawn again only when the shell
+# draws a frame: one is asked for each time.
 shell_reaches() {
-  shell_eval "String(global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, $1, $2))" |
+  shell_eval "$_gs_frame; String(global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, $1, $2))" |
     grep -q MetaSurfaceActor
 }
 shell_point() {
-  shell_eval "$_gs_pointer.notify_absolute_motion($_gs_now, $1, $2); $_gs_frame; ''" >/dev/null
+  shell_eval "$_gs_pointer.notify_absolute_motion($_gs_now, $1, $2); ''" >/dev/null
 }
 shell_click() {
   shell_eval "const p = $_gs_pointer; p.notify_button($_gs_now, 1, 1);
-    p.notify_button($_gs_now, 1, 0); $_gs_frame; ''" >/dev/null
+    p.notify_button($_gs_now, 1, 0); ''" >/dev/null
 }
 
 shell_key() {
@@ -143,7 +144,7 @@ shell_key() {
     shell_eval "const k = $_gs_keyboard;
       if ($ctrl) k.notify_keyval($_gs_now, 0xffe3, 1);
       k.notify_keyval($_gs_now, $keysym, 1); k.notify_keyval($_gs_now, $keysym, 0);
-      if ($ctrl) k.notify_keyval($_gs_now, 0xffe3, 0); $_gs_frame; ''" >/dev/null
+      if ($ctrl) k.notify_keyval($_gs_now, 0xffe3, 0); ''" >/dev/null
   done
 }
 
