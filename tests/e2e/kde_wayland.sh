@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Under a headless KWin on Wayland, where KWin draws the title bar: as a
 # native Wayland client, fullscreen asked for by KWin, and its end, take
-# effect at once, without waiting for something to repaint the window; on
+# effect at once, without waiting for something to repaint the window, and
+# KWin's close while the error box is open ends the program once the box is
+# dismissed; on
 # Xwayland, the error box stands centred over the window, frame over frame,
 # and KWin's close while the box is open ends the program once the box is
 # dismissed. And the widths, narrow and wide.
@@ -21,7 +23,8 @@ start_kwin
 
 # --- Native: the client's side of the protocol is logged, to see KWin's
 # configure reach the program.
-ASAN_OPTIONS=$full_unwind QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$program" >"$work/app.log" 2>&1 &
+ASAN_OPTIONS=$full_unwind QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+  "$program" >"$work/app.log" 2>&1 &
 app=$!
 started "$app"
 _shown() { [ -n "$(kwin_window MAIN)" ]; }
@@ -68,8 +71,29 @@ out_of_fullscreen() {
   echo "back: $(kwin_window MAIN)"
 }
 check "the end of fullscreen takes effect at once" out_of_fullscreen
+# KWin's close while the box is open, on the native window; the box is
+# opened and dismissed through AT-SPI (Qt presses a button a moment after
+# it is asked to).
+atspi() { "$(system_python pyatspi)" "$E2E_HERE/atspi_do.py" "$@"; }
+atspi press ">>"
+_wide() { [ "$(kwin_window MAIN | cut -d' ' -f3)" = 360 ]; }
+wait_until 20 _wide || e2e_fail "the toggle never widened the window: $(kwin_window MAIN)"
+atspi set 使用する数字 abc
+atspi press Accept
+_box() { [ -n "$(kwin_window BOX)" ]; }
+wait_until 20 _box || e2e_fail "no error box"
+closes=$(grep -c 'xdg_toplevel@[0-9]*\.close()' "$work/app.log" || true)
 kwin_do MAIN 'c.closeWindow()'
-check_clean_exit "$app" 10 "KWin's close ends the native program"
+_close_sent() { [ "$(grep -c 'xdg_toplevel@[0-9]*\.close()' "$work/app.log" || true)" -gt "$closes" ]; }
+wait_until 20 _close_sent || e2e_fail "KWin's close never reached the program"
+native_box_stays() {
+  kill -0 "$app" 2>/dev/null || e2e_fail "the program ended with its box open"
+  _box || e2e_fail "the box went without being dismissed"
+  echo "the box stays open after KWin's close"
+}
+check "KWin's close of the native window leaves the box open" native_box_stays
+atspi press OK
+check_clean_exit "$app" 10 "KWin's close of the native window while the box was open ends the program once it is dismissed"
 
 # --- Xwayland: the window and its box as X windows, controls from AT-SPI.
 start_program "$work/app.log" "$program" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
