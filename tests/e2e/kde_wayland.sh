@@ -101,7 +101,6 @@ app=$APP_PID window=$WINDOW
 # (Xwayland has no root window to read the window's pixels from.)
 wait_until 30 _shown || e2e_fail "KWin never showed the window"
 click_control "$window" ">>"
-_wide() { [ "$(kwin_window MAIN | cut -d' ' -f3)" = 360 ]; }
 wide() {
   wait_until 20 _wide || e2e_fail "frame $(kwin_window MAIN)"
   echo "frame $(kwin_window MAIN)"
