@@ -5,7 +5,8 @@
 # close of the window, by the × Qt draws, and the program ends once the box
 # is dismissed; the program is listed once on the accessibility bus. And
 # what is right elsewhere: the narrow and wide widths, the box is the
-# window's.
+# window's. On mutter's Xwayland: the box centred over the window, and
+# mutter's close while it is open.
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/desktop.sh"
@@ -19,7 +20,7 @@ work=$E2E_WORK
 full_unwind="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 on_failure 'echo "--- the program said:"; grep -v "^\[" "$work/app.log" | tail -n 20'
 
-start_gnome_shell
+start_gnome_shell xwayland
 # The client's side of the protocol is logged: it shows when a press has
 # reached the program and what it asked of the compositor.
 ASAN_OPTIONS=$full_unwind QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
@@ -156,4 +157,50 @@ shell_key Return
 _box_gone() { [ -z "$(shell_window BOX)" ]; }
 wait_until 20 _box_gone || e2e_fail "Return left the box open"
 check_clean_exit "$app" 10 "the × pressed while the box was open ends the program once the box is dismissed"
+
+# --- On mutter's Xwayland, where mutter draws the frame: the box centred
+# frame over frame, and mutter's close while it is open.
+start_program "$work/app.log" "$program" QT_QPA_PLATFORM=xcb
+app=$APP_PID window=$WINDOW
+click_control "$window" ">>"
+_wide_x11() { [ "$(client_size "$window" | cut -d' ' -f1)" = 360 ]; }
+wait_until 20 _wide_x11 || e2e_fail "the toggle never widened the window: $(client_size "$window")"
+click_control "$window" 使用する数字
+xdotool key ctrl+a type abc
+click_control "$window" Accept
+wait_until 20 _box || e2e_fail "no error box on Xwayland"
+# centre MAIN|BOX: twice the frame's centre, in whole pixels. Centred, the
+# two differ by at most one: half a pixel, where one frame's size is odd and
+# the other's even.
+centre() { shell_window "$1" | awk '{ print 2 * $1 + $3, 2 * $2 + $4 }'; }
+_centred() {
+  local bx by mx my
+  read -r bx by < <(centre BOX)
+  read -r mx my < <(centre MAIN)
+  [ $(((bx - mx) * (bx - mx))) -le 1 ] && [ $(((by - my) * (by - my))) -le 1 ]
+}
+centred() {
+  wait_until 10 _centred ||
+    e2e_fail "box frame $(shell_window BOX) over window frame $(shell_window MAIN)"
+  echo "box frame $(shell_window BOX) over window frame $(shell_window MAIN)"
+}
+check "on Xwayland the error box stands centred over the window, frame over frame" centred
+shell_eval "$(_gs_windows MAIN).forEach(w => w.delete(global.get_current_time())); ''" >/dev/null
+shell_focus BOX
+wait_until 20 shell_has_focus BOX || e2e_fail "the box never took the keyboard"
+# Ctrl+C, answered once the program has taken what came before it, shows
+# that the close reached the program while the box was open.
+need xclip
+echo -n | xclip -selection clipboard -i
+xdotool key ctrl+c
+_copied() { xclip -o -selection clipboard 2>/dev/null | grep -q "'abc'"; }
+wait_until 20 _copied || e2e_fail "the box never copied its message"
+x11_box_stays() {
+  kill -0 "$app" 2>/dev/null || e2e_fail "the program ended with its box open"
+  _box || e2e_fail "the box went without being dismissed"
+  echo "the box stays open after mutter's close"
+}
+check "on Xwayland mutter's close leaves the box open" x11_box_stays
+xdotool key Return
+check_clean_exit "$app" 10 "on Xwayland mutter's close while the box was open ends the program once it is dismissed"
 e2e_done

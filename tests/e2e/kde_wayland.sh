@@ -113,9 +113,16 @@ _box_opened() { box=$(error_box_of "$window"); }
 wait_until 20 _box_opened || e2e_fail "no error box"
 _box_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]; }
 wait_until 20 _box_has_focus || e2e_fail "the box never took the focus"
-# centre MAIN|BOX: twice the frame's centre, in whole pixels.
+# centre MAIN|BOX: twice the frame's centre, in whole pixels. Centred, the
+# two differ by at most one: half a pixel, where one frame's size is odd and
+# the other's even.
 centre() { kwin_window "$1" | awk '{ print 2 * $1 + $3, 2 * $2 + $4 }'; }
-_centred() { [ "$(centre BOX)" = "$(centre MAIN)" ]; }
+_centred() {
+  local bx by mx my
+  read -r bx by < <(centre BOX)
+  read -r mx my < <(centre MAIN)
+  [ $(((bx - mx) * (bx - mx))) -le 1 ] && [ $(((by - my) * (by - my))) -le 1 ]
+}
 centred() {
   wait_until 10 _centred ||
     e2e_fail "box frame $(kwin_window BOX) over window frame $(kwin_window MAIN): centres (x2) $(centre BOX) and $(centre MAIN)"

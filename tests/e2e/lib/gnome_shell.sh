@@ -2,7 +2,9 @@
 # headless GNOME Shell on Wayland, inside enter_private_session: the shell,
 # its windows as it has them, and the pointer and keys of a user.
 #
-# Session   start_gnome_shell          sets WAYLAND_DISPLAY, SHELL_PID
+# Session   start_gnome_shell [xwayland]
+#                                      sets WAYLAND_DISPLAY, SHELL_PID
+#                                      (DISPLAY, XAUTHORITY)
 #           shell_leave_overview       shows the desktop, once a window is up
 # Windows   shell_eval JS              prints what JS gives (a string)
 #           shell_window MAIN|BOX      "X Y WIDTH HEIGHT MAXIMISED" of the
@@ -17,14 +19,16 @@
 #           shell_shot X Y W H FILE    a screenshot of the rectangle
 # Reads     E2E_WORK, XDG_RUNTIME_DIR
 
-# start_gnome_shell: GNOME Shell 43 on a virtual 1024 x 768 monitor, with a
+# start_gnome_shell [xwayland]: GNOME Shell 43 on a virtual 1024 x 768
+# monitor (with its Xwayland, DISPLAY exported, where asked), with a
 # stand-in system bus of its own (it asks the system bus for what it shows
 # in its panel). --unsafe-mode opens org.gnome.Shell.Eval, through which the
 # windows are read and input is made, and the screenshots. Both end when the
 # script does.
 start_gnome_shell() {
   need gnome-shell dbus-daemon gdbus
-  local config="$E2E_WORK/system-bus.conf"
+  local config="$E2E_WORK/system-bus.conf" x11=--no-x11
+  [ "${1:-}" = xwayland ] && x11=""
   cat >"$config" <<EOF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -41,14 +45,22 @@ EOF
   export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_WORK/system-bus"
   export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
   unset DISPLAY
-  gnome-shell --unsafe-mode --wayland --headless --no-x11 --virtual-monitor 1024x768 \
+  gnome-shell --unsafe-mode --wayland --headless $x11 --virtual-monitor 1024x768 \
     --wayland-display=pellamo-gnome >"$E2E_WORK/gnome-shell.log" 2>&1 &
   SHELL_PID=$!
   started "$SHELL_PID"
   export WAYLAND_DISPLAY=pellamo-gnome
   wait_until 60 _gs_started || e2e_fail "GNOME Shell did not start: $(tail -n 20 "$E2E_WORK/gnome-shell.log")"
   wait_until 30 _gs_up || e2e_fail "GNOME Shell never finished starting"
+  if [ -z "$x11" ]; then
+    # mutter's Xwayland, as the shell tells its own clients.
+    DISPLAY=$(shell_eval 'imports.gi.GLib.getenv("DISPLAY")')
+    XAUTHORITY=$(shell_eval 'imports.gi.GLib.getenv("XAUTHORITY")')
+    export DISPLAY XAUTHORITY
+    wait_until 30 _gs_x11_answers || e2e_fail "mutter's Xwayland ($DISPLAY) does not answer"
+  fi
 }
+_gs_x11_answers() { xprop -root >/dev/null 2>&1; }
 _gs_up() { [ "$(shell_eval 'String(Main.layoutManager._startingUp)')" = false ]; }
 
 # shell_leave_overview: the shell opens on its overview, which shows windows
