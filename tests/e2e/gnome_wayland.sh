@@ -118,7 +118,6 @@ maximise_box_leaves_it() {
   echo "the press was given back ($(sent unset_maximized) time), the window stands at $x,$y, ${width}x$height"
 }
 check "a press of Qt's maximise box leaves the window where it stands, at its size" maximise_box_leaves_it
-shell_shot "$x" "$y" "$width" "$height" "$work/after-maximise.png"
 
 
 click ">>"

@@ -16,15 +16,13 @@
 #           shell_reaches X Y          a window takes the pointer there
 #           shell_key KEYSYM...        presses and lets go of each, in turn;
 #                                      "ctrl+a" holds Control meanwhile
-#           shell_shot X Y W H FILE    a screenshot of the rectangle
 # Reads     E2E_WORK, XDG_RUNTIME_DIR
 
 # start_gnome_shell [xwayland]: GNOME Shell 43 on a virtual 1024 x 768
 # monitor (with its Xwayland, DISPLAY exported, where asked), with a
 # stand-in system bus of its own (it asks the system bus for what it shows
 # in its panel). --unsafe-mode opens org.gnome.Shell.Eval, through which the
-# windows are read and input is made, and the screenshots. Both end when the
-# script does.
+# windows are read and input is made. Both end when the script does.
 start_gnome_shell() {
   need gnome-shell dbus-daemon gdbus
   local config="$E2E_WORK/system-bus.conf" x11=--no-x11
@@ -158,9 +156,4 @@ shell_key() {
       k.notify_keyval($_gs_now, $keysym, 1); k.notify_keyval($_gs_now, $keysym, 0);
       if ($ctrl) k.notify_keyval($_gs_now, 0xffe3, 0); ''" >/dev/null
   done
-}
-
-shell_shot() {
-  gdbus call --session --dest org.gnome.Shell.Screenshot --object-path /org/gnome/Shell/Screenshot \
-    --method org.gnome.Shell.Screenshot.ScreenshotArea "$1" "$2" "$3" "$4" false "$5" >/dev/null
 }
