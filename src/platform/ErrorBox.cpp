@@ -123,7 +123,7 @@ class ErrorBox : public QMessageBox {
     return handled;
   }
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override {
-    if (activated_ && !framePlaceChecked_ && x11::ChangesStateOrGeometry(eventType, message))
+    if (activated_ && !framePlaceChecked_ && x11::ChangesProperty(eventType, message))
       QMetaObject::invokeMethod(
           this, [this] { CheckFramePlace(); }, Qt::QueuedConnection);
     return QMessageBox::nativeEvent(eventType, message, result);
