@@ -168,32 +168,13 @@ click_control "$window" 使用する数字
 xdotool key ctrl+a type abc
 click_control "$window" Accept
 wait_until 20 _box || e2e_fail "no error box on Xwayland"
-# centre MAIN|BOX: twice the frame's centre, in whole pixels. Centred, the
-# two differ by at most one: half a pixel, where one frame's size is odd and
-# the other's even.
-centre() { shell_window "$1" | awk '{ print 2 * $1 + $3, 2 * $2 + $4 }'; }
-_centred() {
-  local bx by mx my
-  read -r bx by < <(centre BOX)
-  read -r mx my < <(centre MAIN)
-  [ $(((bx - mx) * (bx - mx))) -le 1 ] && [ $(((by - my) * (by - my))) -le 1 ]
-}
-centred() {
-  wait_until 10 _centred ||
-    e2e_fail "box frame $(shell_window BOX) over window frame $(shell_window MAIN)"
-  echo "box frame $(shell_window BOX) over window frame $(shell_window MAIN)"
-}
-check "on Xwayland the error box stands centred over the window, frame over frame" centred
+check "on Xwayland the error box stands centred over the window, frame over frame" frames_centred shell_window
 shell_eval "$(_gs_windows MAIN).forEach(w => w.delete(global.get_current_time())); ''" >/dev/null
 shell_focus BOX
 wait_until 20 shell_has_focus BOX || e2e_fail "the box never took the keyboard"
-# Ctrl+C, answered once the program has taken what came before it, shows
+# The copy, answered once the program has taken what came before it, shows
 # that the close reached the program while the box was open.
-need xclip
-echo -n | xclip -selection clipboard -i
-xdotool key ctrl+c
-_copied() { xclip -o -selection clipboard 2>/dev/null | grep -q "'abc'"; }
-wait_until 20 _copied || e2e_fail "the box never copied its message"
+box_copies abc
 x11_box_stays() {
   kill -0 "$app" 2>/dev/null || e2e_fail "the program ended with its box open"
   _box || e2e_fail "the box went without being dismissed"

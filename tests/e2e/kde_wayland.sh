@@ -113,30 +113,11 @@ _box_opened() { box=$(error_box_of "$window"); }
 wait_until 20 _box_opened || e2e_fail "no error box"
 _box_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]; }
 wait_until 20 _box_has_focus || e2e_fail "the box never took the focus"
-# centre MAIN|BOX: twice the frame's centre, in whole pixels. Centred, the
-# two differ by at most one: half a pixel, where one frame's size is odd and
-# the other's even.
-centre() { kwin_window "$1" | awk '{ print 2 * $1 + $3, 2 * $2 + $4 }'; }
-_centred() {
-  local bx by mx my
-  read -r bx by < <(centre BOX)
-  read -r mx my < <(centre MAIN)
-  [ $(((bx - mx) * (bx - mx))) -le 1 ] && [ $(((by - my) * (by - my))) -le 1 ]
-}
-centred() {
-  wait_until 10 _centred ||
-    e2e_fail "box frame $(kwin_window BOX) over window frame $(kwin_window MAIN): centres (x2) $(centre BOX) and $(centre MAIN)"
-  echo "box frame $(kwin_window BOX) over window frame $(kwin_window MAIN)"
-}
-check "the error box stands centred over the window, frame over frame" centred
+check "the error box stands centred over the window, frame over frame" frames_centred kwin_window
 kwin_do MAIN 'c.closeWindow()'
-# Ctrl+C, answered once the program has taken what came before it, shows
+# The copy, answered once the program has taken what came before it, shows
 # that the close reached the program while the box was open.
-need xclip
-echo -n | xclip -selection clipboard -i
-xdotool key ctrl+c
-_copied() { xclip -o -selection clipboard 2>/dev/null | grep -q "'abc'"; }
-wait_until 20 _copied || e2e_fail "the box never copied its message"
+box_copies abc
 box_stays() {
   kill -0 "$app" 2>/dev/null || e2e_fail "the program ended with its box open"
   error_box_of "$window" >/dev/null || e2e_fail "the box went without being dismissed"

@@ -8,6 +8,7 @@
 #           picture_count WINDOW X Y W H COLOUR   shows_shuffle_frame WINDOW
 #           play_a_draw WINDOW click|key   icon_is_the_programs WINDOW WORK
 # Presses   press_toggle WINDOW CAPTION [PACE]   next_toggle WINDOW NARROW WIDE
+#           box_copies ENTRY
 
 # The picture and the count, by their accessible names.
 PICTURE=抽選画面
@@ -115,3 +116,15 @@ icon_is_the_programs() {
     sed -n 's/^\([0-9]*,[0-9]*\): ([^)]*) *\(#[0-9A-F]\{6\}\).*/\1 \2/p' >"$2/icon-picture.txt"
   [ "$(wc -l <"$2/icon-picture.txt")" -eq 1024 ] && cmp -s "$2/icon-window.txt" "$2/icon-picture.txt"
 }
+
+# box_copies ENTRY: presses Ctrl+C in the error box that has the keyboard
+# and waits until the clipboard holds its message, which quotes ENTRY. The
+# box answers once the program has taken what came before the keys (a
+# close request among them).
+box_copies() {
+  need xclip
+  echo -n | xclip -selection clipboard -i
+  xdotool key ctrl+c
+  wait_until 20 _box_copied "$1" || e2e_fail "the box never copied its message"
+}
+_box_copied() { xclip -o -selection clipboard 2>/dev/null | grep -qF "'$1'"; }

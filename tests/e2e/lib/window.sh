@@ -7,7 +7,7 @@
 # Places    window_origin WINDOW   client_size WINDOW   learn_controls WINDOW
 #           learn_controls_of PROGRAM   control_rect NAME [WINDOW]
 #           click_control WINDOW NAME   error_box_of WINDOW
-#           error_box_closed WINDOW
+#           error_box_closed WINDOW   frames_centred GEOMETRY
 # Pixels    screen_pixel WINDOW X Y     count_colour WINDOW X Y W H COLOUR
 #           snapshot WINDOW X Y W H [OPTION...] FILE
 # Sets      APP_PID, WINDOW (start_program; learn_controls_of too)
@@ -132,6 +132,23 @@ error_box_of() {
   [ -n "$box" ] && echo "$box"
 }
 error_box_closed() { ! error_box_of "$1" >/dev/null; }
+# frames_centred GEOMETRY: a check that the box's frame stands centred over
+# the window's, GEOMETRY MAIN|BOX printing a frame as "X Y WIDTH HEIGHT ..."
+# (the compositor's word for it). Twice each centre, in whole pixels, may
+# differ by one: half a pixel, where one frame's size is odd and the other's
+# even.
+frames_centred() {
+  wait_until 10 _e2e_centred "$1" ||
+    e2e_fail "box frame $("$1" BOX) over window frame $("$1" MAIN): centres (x2) $(_e2e_centre "$1" BOX) and $(_e2e_centre "$1" MAIN)"
+  echo "box frame $("$1" BOX) over window frame $("$1" MAIN)"
+}
+_e2e_centre() { "$1" "$2" | awk '{ print 2 * $1 + $3, 2 * $2 + $4 }'; }
+_e2e_centred() {
+  local bx by mx my
+  read -r bx by < <(_e2e_centre "$1" BOX)
+  read -r mx my < <(_e2e_centre "$1" MAIN)
+  [ $(((bx - mx) * (bx - mx))) -le 1 ] && [ $(((by - my) * (by - my))) -le 1 ]
+}
 
 # close_window WINDOW: asks the window to close, as its close box does.
 close_window() { "$(system_python Xlib)" "$E2E_HERE/close_window.py" "$1"; }
