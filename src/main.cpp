@@ -41,7 +41,7 @@ TForm1::TForm1() {
   SetClientSize(352, 259);
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
-  QFont font(kDefaultFontName);
+  QFont font(InstalledFace(kDefaultFontName));
   font.setPixelSize(12);
   setFont(font);
   OnCreate = [this] { FormCreate(); };

@@ -39,19 +39,6 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-  // Where the window's face is missing, a Japanese face the system ships.
-#ifdef Q_OS_WIN
-  // Japanese Windows has the face itself; elsewhere which Japanese faces are
-  // there depends on the edition and the optional fonts installed.
-  QFont::insertSubstitutions(
-      kDefaultFontName,
-      {QStringLiteral("Meiryo UI"), QStringLiteral("Meiryo"), QStringLiteral("Yu Gothic UI"),
-       QStringLiteral("MS UI Gothic"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")});
-#else
-  QFont::insertSubstitutions(kDefaultFontName,
-                             {QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"),
-                              QStringLiteral("Noto Sans CJK JP"), QStringLiteral("TakaoPGothic")});
-#endif
 #ifdef Q_OS_WIN
   // The picture is 32 x 32; task bars and window switchers ask for other
   // sizes, which they would otherwise scale it to themselves, blurred. Larger

@@ -2,8 +2,8 @@
 // the event loop and the paced wait, dispatches the forms' event handlers and
 // shows what they raise in the default error display, and defers a form's
 // close until its handlers return. At start it gives the program its face
-// on the desktop: the substitutes for the program's font, the windows' icon,
-// the desktop entry's name and Qt's own words in the locale's language.
+// on the desktop: the windows' icon, the desktop entry's name and Qt's own
+// words in the locale's language.
 #pragma once
 
 #include <QApplication>
@@ -32,9 +32,8 @@ class TApplication : private DisplayGuard, private SingleBridge, public QApplica
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 
-  // Registers the substitute for the platform's default face, loads the
-  // MAINICON resource as the windows' icon, names the desktop entry, and
-  // loads Qt's own translation for the system's locale.
+  // Gives the windows the program's icon, names the desktop entry, and loads
+  // Qt's own translation for the system's locale.
   void Initialize();
 
   // Puts Qt's own words (edit menus, message-box buttons) in the locale's

@@ -154,7 +154,7 @@ const TCanvas::ResolvedFont& TCanvas::Resolve() {
   if (auto found = fonts_.find(key); found != fonts_.end()) return found->second;
 
   auto measure = [&](int pixelSize) {
-    QFont font(Font.Name);
+    QFont font(InstalledFace(Font.Name));
     font.setPixelSize(pixelSize > 0 ? pixelSize : 1);
     const QFontMetrics metrics(font);
     return ResolvedFont{font, QRawFont::fromFont(font), metrics.ascent(), metrics.height()};

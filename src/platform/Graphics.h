@@ -13,6 +13,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/FontFace.h"
+
 namespace platform {
 
 // 0x00BBGGRR for 0 .. 0xFFFFFF; with the top bit set, the desktop's system
@@ -34,9 +36,6 @@ QColor ColorToRGB(TColor color);
 
 // The screen resolution fonts are measured against.
 inline constexpr int kPixelsPerInch = 96;
-// The program's face: the canvas's when none is set, the window's, and the
-// status bar's for the Japanese its system face lacks.
-inline const QString kDefaultFontName = QStringLiteral("ＭＳ Ｐゴシック");
 
 struct TPen {
   TColor Color = clBlack;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <ranges>
 
-#include "platform/Graphics.h"
+#include "platform/FontFace.h"
 
 namespace platform {
 
@@ -38,7 +38,7 @@ TStatusBar::TStatusBar(QWidget* parent, int height, const std::vector<int>& pane
   QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   // (The system's family may be a generic name the database resolves only
   // alone, so its real face is named.)
-  systemFont.setFamilies({QFontInfo(systemFont).family(), kDefaultFontName});
+  systemFont.setFamilies({QFontInfo(systemFont).family(), InstalledFace(kDefaultFontName)});
   systemFont.setPointSizeF(systemFont.pointSizeF());
 
   auto* layout = new QHBoxLayout(this);

@@ -101,7 +101,7 @@ QImage BallByTheRules(int X, int Y, int Size, QColor colour, const QString& labe
           !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
       expected.setPixelColor(X + x, Y + y, rim ? QColor(0, 0, 0) : colour);
     }
-  QFont font(kDefaultFontName);
+  QFont font("IPAPGothic");  // the program's face is missing here; this stands in
   font.setPixelSize(static_cast<int>(std::lround((Size / 2) * 96 / 72.0)));
   const QFontMetrics metrics(font);
   const QPoint at(X + Size / 5, Y + Size / 6);
