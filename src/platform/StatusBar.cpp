@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <algorithm>
-#include <ranges>
 
 #include "platform/FontFace.h"
 
@@ -16,16 +15,21 @@ constexpr int kTopMargin = 2;
 }  // namespace
 
 QFont FitToHeight(const QFont& font, int height) {
-  if (QFontMetrics(font).height() <= height) return font;
+  const int fullHeight = QFontMetrics(font).height();
+  if (fullHeight <= height) return font;
   QFont fitted = font;
-  auto fits = [&](int pixels) {
+  auto lineHeightAt = [&](int pixels) {
     fitted.setPixelSize(pixels);
-    return QFontMetrics(fitted).height() <= height;
+    return QFontMetrics(fitted).height();
   };
-  // Sizes from 1 up fit, up to the largest that does; 1 stands however small.
-  const auto larger = std::views::iota(2, std::max(2, QFontInfo(font).pixelSize()));
-  fitted.setPixelSize(
-      1 + static_cast<int>(std::ranges::partition_point(larger, fits) - larger.begin()));
+  // A line's height grows with the size, about in proportion, so the search
+  // starts at the proportional size and mostly ends one size on: each size
+  // tried is a face loaded. 1 stands however small.
+  const int fullSize = QFontInfo(font).pixelSize();
+  int pixels = std::clamp(fullSize * height / fullHeight, 1, std::max(1, fullSize - 1));
+  while (pixels > 1 && lineHeightAt(pixels) > height) --pixels;
+  while (pixels + 1 < fullSize && lineHeightAt(pixels + 1) <= height) ++pixels;
+  fitted.setPixelSize(pixels);
   return fitted;
 }
 
