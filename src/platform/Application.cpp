@@ -130,8 +130,10 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Show && watched->isWidgetType()) {
     const auto* widget = static_cast<QWidget*>(watched);
     // Menus and tooltips are windows too, but carry no icon.
-    if (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog)
-      x11::SendIcon(*widget, ProgramIcon());
+    if (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog) {
+      IconWords words(ProgramIconRuns());
+      x11::SendIcon(*widget, [&words](std::span<uint32_t> out) { return words.Next(out); });
+    }
   }
 #endif
   if (event->type() == QEvent::Close && InHandler())

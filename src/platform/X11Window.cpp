@@ -163,20 +163,21 @@ void OfferOnlyMoveAndClose(const QWidget& window) {
   xcb_flush(connection);
 }
 
-void SendIcon(const QWidget& window, std::span<const uint32_t> icon) {
+void SendIcon(const QWidget& window, const std::function<size_t(std::span<uint32_t>)>& next) {
   xcb_connection_t* connection = ConnectionOf(window);
-  if (!connection || icon.empty()) return;
+  if (!connection) return;
   const xcb_atom_t atom = AtomsOf(connection).icon;
-  // A request longer than the server takes (one without big requests) would
-  // close the connection: the window then goes without.
-  constexpr size_t kRequestWords = 7;
-  if (atom == XCB_ATOM_NONE ||
-      kRequestWords + icon.size() > xcb_get_maximum_request_length(connection))
-    return;
-  // Sent from where it lies: xcb writes a request this large straight from
-  // the caller's memory.
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                      atom, XCB_ATOM_CARDINAL, 32, static_cast<uint32_t>(icon.size()), icon.data());
+  if (atom == XCB_ATOM_NONE) return;
+  // In pieces, each appended to the last: every server takes a request this
+  // long, and the whole icon is never in memory. xcb has taken a request's
+  // data when it returns, so the piece is filled again.
+  std::array<uint32_t, 4096> piece;
+  uint8_t mode = XCB_PROP_MODE_REPLACE;
+  while (const size_t words = next(piece)) {
+    xcb_change_property(connection, mode, static_cast<xcb_window_t>(window.winId()), atom,
+                        XCB_ATOM_CARDINAL, 32, static_cast<uint32_t>(words), piece.data());
+    mode = XCB_PROP_MODE_APPEND;
+  }
   xcb_flush(connection);
 }
 
@@ -216,7 +217,7 @@ std::optional<Standing> StandingOf(const QWidget&) {
   return std::nullopt;
 }
 void OfferOnlyMoveAndClose(const QWidget&) {}
-void SendIcon(const QWidget&, std::span<const uint32_t>) {}
+void SendIcon(const QWidget&, const std::function<size_t(std::span<uint32_t>)>&) {}
 void AskForGeometry(const QWidget&, const QRect&) {}
 bool ChangesProperty(const QByteArray&, const void*) {
   return false;

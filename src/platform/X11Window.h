@@ -8,6 +8,7 @@
 #include <QMargins>
 #include <QRect>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -42,9 +43,11 @@ std::optional<Standing> StandingOf(const QWidget& window);
 void OfferOnlyMoveAndClose(const QWidget& window);
 
 // Gives the window its icon (_NET_WM_ICON: each size's width and height,
-// then its pixels). To be called before the window is first mapped, when
-// the manager reads it.
-void SendIcon(const QWidget& window, std::span<const uint32_t> icon);
+// then its pixels), its words taken a piece at a time from `next`, which
+// fills the span it is given from the start and says how many it put there
+// (0: no more). To be called before the window is first mapped, when the
+// manager reads it.
+void SendIcon(const QWidget& window, const std::function<size_t(std::span<uint32_t>)>& next);
 
 // Asks for the window's client area at this place and size (in Qt's
 // device-independent pixels), from the server itself. Qt takes a request

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "platform/ProgramIcon.h"
 
@@ -44,6 +45,28 @@ QColor AreaMean(const QImage& picture, int size, int x, int y) {
       total += wx * wy;
     }
   return QColor(qRound(sum[0] / total), qRound(sum[1] / total), qRound(sum[2] / total));
+}
+
+// However the words are asked for, they come in order, each run whole, and
+// end where the runs end: a run longer than the piece asked for, a piece
+// that ends inside a run, runs of 1 and of 256.
+TEST(ProgramIconTest, WordsComeInOrderWhateverThePieces) {
+  const uint32_t words[] = {7, 9};
+  const uint8_t runs[] = {2, 0, 0, 1, 255, 0, 0, 1};
+  std::vector<uint32_t> expected = {7, 7, 7, 9};
+  expected.insert(expected.end(), 256, 7);
+  expected.push_back(9);
+  for (const size_t pieceSize : {1, 2, 3, 5, 256, 1000}) {
+    SCOPED_TRACE(pieceSize);
+    IconWords spelt({words, runs});
+    std::vector<uint32_t> got, piece(pieceSize);
+    while (const size_t count = spelt.Next(piece)) {
+      ASSERT_LE(count, pieceSize);
+      got.insert(got.end(), piece.begin(), piece.begin() + count);
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(spelt.Next(piece), 0u);
+  }
 }
 
 TEST(ProgramIconTest, EverySizeIsMadeFromThePictureByItsRule) {
