@@ -36,20 +36,19 @@ QFont FitToHeight(const QFont& font, int height) {
 TStatusBar::TStatusBar(QWidget* parent, int height, const std::vector<int>& panelWidths)
     : QWidget(parent) {
   // Setting every field marks the font as chosen here, so the window's own
-  // font does not reach the bar. Its Japanese is drawn in the window's face,
-  // not in whichever Japanese face the system would fall back to: one face
-  // for the window's Japanese, loaded once.
+  // font does not reach the bar. What the system's face lacks (Japanese) the
+  // panels draw in the window's face, not in whichever face the system
+  // would fall back to: one face for the window's Japanese, loaded once.
   QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  // (The system's family may be a generic name the database resolves only
-  // alone, so its real face is named.)
-  systemFont.setFamilies({QFontInfo(systemFont).family(), InstalledFace(kDefaultFontName)});
+  systemFont.setFamilies(systemFont.families());
   systemFont.setPointSizeF(systemFont.pointSizeF());
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, kTopMargin, 0, 0);
   layout->setSpacing(2);
   for (size_t i = 0; i < panelWidths.size(); ++i) {
-    auto* panel = new QLabel(this);
+    auto* panel = new TStatusPanel(this);
+    panel->SetStandInFace(InstalledFace(kDefaultFontName));
     panel->setTextFormat(Qt::PlainText);
     panel->setAlignment(Qt::AlignCenter);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);

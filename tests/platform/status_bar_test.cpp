@@ -1,10 +1,13 @@
 // The status bar: docked along the bottom, its panels, its font.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 #include "platform/StatusBar.h"
 
@@ -51,6 +54,49 @@ TEST(TStatusBar, FitToHeightTakesTheLargestSizeWhoseLineFits) {
     QFont larger = fitted;
     larger.setPixelSize(fitted.pixelSize() + 1);
     EXPECT_GT(QFontMetrics(larger).height(), c.height);
+  }
+}
+
+// Whole graphemes the face lacks go to the stand-in, neighbours merged into
+// one range; a face that has every character gives none.
+TEST(TStatusPanel, StandInRangesCoverWhatTheFaceLacks) {
+  QFont font("DejaVu Sans");
+  font.setPixelSize(12);
+  QFont standIn("IPAPGothic");
+  standIn.setPixelSize(12);
+  struct Case {
+    QString text;
+    std::vector<std::pair<int, int>> ranges;  // start, length
+  };
+  // U+3099 is a combining voiced mark DejaVu Sans lacks: it takes its base.
+  for (const Case& c :
+       {Case{"Pellamo — ビンゴ抽選", {{10, 5}}}, Case{"0", {}}, Case{"", {}},
+        Case{"抽a選", {{0, 1}, {2, 1}}}, Case{"e\u0301", {}}, Case{"xa\u3099", {{1, 2}}}}) {
+    SCOPED_TRACE(c.text.toStdString());
+    std::vector<std::pair<int, int>> got;
+    for (const QTextLayout::FormatRange& range : StandInRanges(c.text, font, standIn)) {
+      got.emplace_back(range.start, range.length);
+      EXPECT_EQ(range.format.font().family(), "IPAPGothic");
+    }
+    EXPECT_EQ(got, c.ranges);
+  }
+}
+
+// The text stays centred in the panel as the panel is widened (the last
+// panel stretches with the window).
+TEST(TStatusPanel, TextIsCentredAtEveryWidth) {
+  QWidget window;
+  window.resize(200, 40);
+  TStatusBar bar(&window, 19, {50, 50});
+  TStatusPanel* panel = bar.Panel(1);
+  panel->setText("Pellamo");
+  window.show();
+  for (const int width : {200, 360, 120}) {
+    SCOPED_TRACE(width);
+    window.resize(width, 40);
+    QApplication::processEvents();
+    const QRectF text = panel->Layout().lineAt(0).naturalTextRect();
+    EXPECT_NEAR(text.center().x(), panel->contentsRect().width() / 2.0, 1.0);
   }
 }
 

@@ -4,9 +4,11 @@
 #include <QHelpEvent>
 #include <QRawFont>
 #include <QScrollBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QTextLayout>
 #include <QToolTip>
+#include <algorithm>
 #include <map>
 
 #include "form_fixture.h"
@@ -319,27 +321,31 @@ TEST_F(WindowTest, WindowFontIsJapaneseAndTheStatusBarKeepsTheSystemFont) {
   EXPECT_EQ(windowFont.family(), "IPAPGothic");
   EXPECT_NE(QFontInfo(Form1->StatusBar1->Panel(0)->font()).family(), "IPAPGothic");
   EXPECT_FALSE(Form1->windowIcon().isNull());
-  // The status bar's Japanese is drawn in the labels' face: one Japanese
-  // face in the window.
-  auto facesOf = [](const QString& text, const QFont& font) {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    QStringList faces;
-    for (const QGlyphRun& run : layout.glyphRuns()) faces << run.rawFont().familyName().toLower();
+  // The status bar's Japanese is drawn in the labels' face, one Japanese
+  // face in the window; the rest of its text in the system's face.
+  auto facesOf = [](const QTextLayout& layout, int from, int length) {
+    QSet<QString> faces;
+    for (const QGlyphRun& run : layout.glyphRuns(from, length))
+      faces << run.rawFont().familyName().toLower();
     return faces;
   };
-  const QStringList labelFaces = facesOf(Form1->Label1->text(), Form1->Label1->font());
+  QTextLayout label(Form1->Label1->text(), Form1->Label1->font());
+  label.beginLayout();
+  label.createLine();
+  label.endLayout();
+  const QSet<QString> labelFaces = facesOf(label, -1, -1);
   ASSERT_EQ(labelFaces.size(), 1);
-  const QString credit = Form1->StatusBar1->Panel(1)->text();
-  QString japanese;
-  for (const QChar c : credit)
-    if (c.script() == QChar::Script_Hiragana || c.script() == QChar::Script_Katakana ||
-        c.script() == QChar::Script_Han)
-      japanese += c;
-  ASSERT_FALSE(japanese.isEmpty()) << credit.toStdString();
-  EXPECT_EQ(facesOf(japanese, Form1->StatusBar1->Panel(1)->font()), labelFaces);
+  const auto* panel = Form1->StatusBar1->Panel(1);
+  const QString credit = panel->text();
+  const auto japanese = std::ranges::find_if(credit, [](QChar c) {
+    return c.script() == QChar::Script_Hiragana || c.script() == QChar::Script_Katakana ||
+           c.script() == QChar::Script_Han;
+  });
+  ASSERT_NE(japanese, credit.end()) << credit.toStdString();
+  const int start = int(japanese - credit.begin());
+  EXPECT_EQ(facesOf(panel->Layout(), start, int(credit.size()) - start), labelFaces);
+  EXPECT_EQ(facesOf(panel->Layout(), 0, start),
+            QSet<QString>({QFontInfo(panel->font()).family().toLower()}));
 }
 
 TEST_F(WindowTest, ScreenReadersGetAUsefulNameForEveryControl) {
