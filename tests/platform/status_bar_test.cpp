@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QWidget>
 #include <utility>
 #include <vector>
@@ -80,6 +82,78 @@ TEST(TStatusPanel, StandInRangesCoverWhatTheFaceLacks) {
     }
     EXPECT_EQ(got, c.ranges);
   }
+}
+
+// A paint device that keeps the text drawn on it, each piece with its font.
+class TextRecorder : public QPaintDevice {
+ public:
+  struct Piece {
+    QString text, family;
+  };
+  std::vector<Piece> pieces;
+
+  QPaintEngine* paintEngine() const override { return &engine_; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+      case PdmHeight:
+        return 400;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+      case PdmDepth:
+        return 32;
+      default:
+        return QPaintDevice::metric(metric);
+    }
+  }
+
+ private:
+  class Engine : public QPaintEngine {
+   public:
+    explicit Engine(TextRecorder& recorder) : recorder_(recorder) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override {
+      recorder_.pieces.push_back({item.text(), item.font().family()});
+    }
+    Type type() const override { return User; }
+
+   private:
+    TextRecorder& recorder_;
+  };
+  mutable Engine engine_{*this};
+};
+
+// What reaches the painter: the face's own characters in the panel's font,
+// the rest in the stand-in.
+TEST(TStatusPanel, DrawsWhatTheFaceLacksInTheStandIn) {
+  QWidget window;
+  window.resize(300, 40);
+  TStatusBar bar(&window, 19, {50, 50});
+  TStatusPanel* panel = bar.Panel(1);
+  panel->SetStandInFace("IPAPGothic");
+  panel->setText("Pellamo — ビンゴ抽選");
+  window.show();
+  TextRecorder recorder;
+  panel->render(&recorder);
+  QString ownText, standInText;
+  for (const TextRecorder::Piece& piece : recorder.pieces)
+    (piece.family == "IPAPGothic" ? standInText : ownText) += piece.text;
+  EXPECT_EQ(ownText, "Pellamo — ");
+  EXPECT_EQ(standInText, "ビンゴ抽選");
 }
 
 // The text stays centred in the panel as the panel is widened (the last
