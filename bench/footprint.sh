@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Footprint of the program against a bare Qt window built in the same tree
-# (and one with the same kinds of controls and font as the program's):
-# start-up time to a mapped window under Xvfb and resident memory, measured
-# alternately over several runs (medians), then the program's processor time
-# while idle, while shuffling and during one reveal.
+# (and one with the same kinds of controls and font as the program's): the
+# time from the start to the server's MapNotify for the window under Xvfb,
+# and peak resident memory, measured alternately over several runs
+# (medians); then the program's processor time while idle, while shuffling
+# and during one reveal.
 #   bash bench/footprint.sh [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,36 +21,28 @@ at_exit '[ -s "$work/pid" ] && kill "$(cat "$work/pid")" 2>/dev/null'
 start_xvfb
 unset QT_QPA_PLATFORM
 
-now_ns() { date +%s%N; }
 cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
 peak_kib() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-# Starts a program, waits for its window, prints "milliseconds peak-KiB".
+# Starts a program, waits until the server maps its window, prints
+# "milliseconds peak-KiB" a second later.
 start_and_measure() {
-  local title=$1 start window=""
-  shift
-  local program=$1
-  start=$(now_ns)
-  "$@" >"$work/app.log" 2>&1 &
-  local pid=$!
+  local ms pid
+  read -r ms pid < <("$python" bench/start_to_map.py "$work/app.log" "$@") ||
+    { cat "$work/app.log" >&2; exit 1; }
   echo "$pid" >"$work/pid"
-  local deadline=$((start + 20000000000))
-  until window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1) && [ -n "$window" ]; do
-    [ "$(now_ns)" -lt "$deadline" ] || { echo "no window from $program" >&2; cat "$work/app.log" >&2; exit 1; }
-    sleep 0.005
-  done
-  local ms=$(( ($(now_ns) - start) / 1000000 ))
   sleep 1
-  echo "$ms $(peak_kib $pid)"
+  echo "$ms $(peak_kib "$pid")"
 }
 
+python=$(bash tools/python-with.sh Xlib)
 for run in $(seq "$runs"); do
   for which in program bare like; do
     case $which in
-      program) read -r ms kib < <(start_and_measure Pellamo ./build-release/pellamo) ;;
-      bare) read -r ms kib < <(start_and_measure Bare ./build-release/bench/bare_window) ;;
-      like) read -r ms kib < <(start_and_measure Bare ./build-release/bench/bare_window --like-program) ;;
+      program) read -r ms kib < <(start_and_measure ./build-release/pellamo) ;;
+      bare) read -r ms kib < <(start_and_measure ./build-release/bench/bare_window) ;;
+      like) read -r ms kib < <(start_and_measure ./build-release/bench/bare_window --like-program) ;;
     esac
     pid=$(cat "$work/pid")
     echo "$ms" >>"$work/$which.start"
@@ -82,7 +75,7 @@ awk -v ps="$p_start" -v bs="$b_start" -v pm="$p_mem" -v bm="$b_mem" -v ls="$l_st
     -v idle="$idle" -v sh="$shuffle" -v rv="$reveal" -v runs="$runs" 'BEGIN {
   printf "medians of %d alternate runs under Xvfb (Release build)\n", runs
   printf "%-34s %10s %10s %6s %12s %6s\n", "", "program", "bare Qt", "ratio", "same kinds", "ratio"
-  printf "%-34s %7d ms %7d ms %6.2f %9d ms %6.2f\n", "start to mapped window", ps, bs, ps / bs, ls, ps / ls
+  printf "%-34s %7.1f ms %7.1f ms %6.2f %9.1f ms %6.2f\n", "start to mapped window", ps, bs, ps / bs, ls, ps / ls
   printf "%-34s %6d KiB %6d KiB %6.2f %8d KiB %6.2f\n", "peak resident memory after start", pm, bm, pm / bm, lm, pm / lm
   printf "%-34s %6d KiB\n", "peak resident memory after a draw", peak
   printf "%-34s %7.1f ms  (%.3f %% of a core)\n", "processor time, idle 5 s", idle / 1000, idle / 50000

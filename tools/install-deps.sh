@@ -26,7 +26,7 @@ case "${1:-}" in
       weston qt6-wayland qt6-gtk-platformtheme gnome-shell kwin-wayland breeze xwayland
     )
     ;;
-  --bench) packages+=(xvfb xdotool x11-utils imagemagick) ;;
+  --bench) packages+=(xvfb xdotool x11-utils imagemagick python3-xlib) ;;
   --windows)
     packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools
       imagemagick zip xz-utils wixl msitools python3-olefile python3-pefile googletest)
