@@ -78,8 +78,10 @@ void TStatusPanel::paintEvent(QPaintEvent*) {
   painter.setClipRect(inside);
   painter.setPen(palette().color(foregroundRole()));
   const QTextLine line = layout.lineAt(0);
-  layout.draw(&painter,
-              QPointF(inside.left(), inside.top() + (inside.height() - line.height()) / 2));
+  // Centred as Qt centres a label's line: by its height unrounded
+  // (QTextLine::height() rounds it up).
+  const qreal height = line.ascent() + line.descent();
+  layout.draw(&painter, QPointF(inside.left(), inside.top() + (inside.height() - height) / 2));
 }
 
 }  // namespace platform

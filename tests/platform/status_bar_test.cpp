@@ -144,6 +144,9 @@ TEST(TStatusPanel, DrawsWhatTheFaceLacksInTheStandIn) {
   window.resize(300, 40);
   TStatusBar bar(&window, 19, {50, 50});
   TStatusPanel* panel = bar.Panel(1);
+  QFont face("DejaVu Sans");
+  face.setPixelSize(11);
+  panel->setFont(face);
   panel->SetStandInFace("IPAPGothic");
   panel->setText("Pellamo — ビンゴ抽選");
   window.show();
@@ -154,6 +157,31 @@ TEST(TStatusPanel, DrawsWhatTheFaceLacksInTheStandIn) {
     (piece.family == "IPAPGothic" ? standInText : ownText) += piece.text;
   EXPECT_EQ(ownText, "Pellamo — ");
   EXPECT_EQ(standInText, "ビンゴ抽選");
+}
+
+// Where the face has every character, a panel looks exactly as Qt's own
+// centred label: the same frame, the text at the same place, also where it
+// is wider than the panel. (A bar taller than 19 pixels leaves room to see
+// the text's place.)
+TEST(TStatusPanel, LooksAsACentredLabelWhereTheFaceHasEveryCharacter) {
+  QWidget window;
+  window.resize(300, 60);
+  TStatusBar bar(&window, 40, {50, 50});
+  window.show();
+  for (const int index : {0, 1}) {
+    SCOPED_TRACE(index);
+    TStatusPanel* panel = bar.Panel(index);
+    panel->setText("Pellamo 2147483647");
+    QLabel label(panel->text());
+    label.setFont(panel->font());
+    label.setFrameStyle(panel->frameStyle());
+    label.setAlignment(Qt::AlignCenter);
+    label.resize(panel->size());
+    auto shown = [](QWidget& widget) {
+      return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_EQ(shown(*panel), shown(label));
+  }
 }
 
 // The text stays centred in the panel as the panel is widened (the last
