@@ -42,7 +42,10 @@ TEST(TStatusBar, FitToHeightTakesTheLargestSizeWhoseLineFits) {
     double points;
     int height;
   };
-  for (const Case c : {Case{9, 15}, Case{14, 15}, Case{20, 15}, Case{48, 15}, Case{20, 4}}) {
+  // At 20 points into 23 pixels the size in proportion to the line is one
+  // too large: smaller sizes' lines are taller for their size.
+  for (const Case c :
+       {Case{9, 15}, Case{14, 15}, Case{20, 15}, Case{48, 15}, Case{20, 4}, Case{20, 23}}) {
     SCOPED_TRACE(testing::Message() << c.points << " pt into " << c.height << " px");
     QFont font("DejaVu Sans");
     font.setPointSizeF(c.points);
