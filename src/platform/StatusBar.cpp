@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/FontFace.h"
 
@@ -23,10 +24,13 @@ QFont FitToHeight(const QFont& font, int height) {
     return QFontMetrics(fitted).height();
   };
   // A line's height grows with the size, about in proportion, so the search
-  // starts at the proportional size and mostly ends one size on: each size
-  // tried is a face loaded. 1 stands however small.
+  // starts at the proportional size, rounded, and mostly ends there or one
+  // size on: each size tried is a face loaded (for the usual desktop font,
+  // one size less than its own fits, and only those two are). 1 stands
+  // however small.
   const int fullSize = QFontInfo(font).pixelSize();
-  int pixels = std::clamp(fullSize * height / fullHeight, 1, std::max(1, fullSize - 1));
+  int pixels = std::clamp(int(std::lround(double(fullSize) * height / fullHeight)), 1,
+                          std::max(1, fullSize - 1));
   while (pixels > 1 && lineHeightAt(pixels) > height) --pixels;
   while (pixels + 1 < fullSize && lineHeightAt(pixels + 1) <= height) ++pixels;
   fitted.setPixelSize(pixels);
