@@ -345,7 +345,7 @@ TEST_F(WindowTest, WindowFontIsJapaneseAndTheStatusBarKeepsTheSystemFont) {
   const int start = int(japanese - credit.begin());
   EXPECT_EQ(facesOf(panel->Layout(), start, int(credit.size()) - start), labelFaces);
   EXPECT_EQ(facesOf(panel->Layout(), 0, start),
-            QSet<QString>({QFontInfo(panel->font()).family().toLower()}));
+            QSet<QString>({QRawFont::fromFont(panel->font()).familyName().toLower()}));
 }
 
 TEST_F(WindowTest, ScreenReadersGetAUsefulNameForEveryControl) {
