@@ -153,8 +153,9 @@ const TCanvas::ResolvedFont& TCanvas::Resolve() {
   const auto key = std::make_pair(Font.Name, Font.Height);
   if (auto found = fonts_.find(key); found != fonts_.end()) return found->second;
 
+  const QString face = InstalledFace(Font.Name);
   auto measure = [&](int pixelSize) {
-    QFont font(InstalledFace(Font.Name));
+    QFont font(face);
     font.setPixelSize(pixelSize > 0 ? pixelSize : 1);
     const QFontMetrics metrics(font);
     return ResolvedFont{font, QRawFont::fromFont(font), metrics.ascent(), metrics.height()};

@@ -50,9 +50,10 @@ TStatusBar::TStatusBar(QWidget* parent, int height, const std::vector<int>& pane
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, kTopMargin, 0, 0);
   layout->setSpacing(2);
+  const QString standIn = InstalledFace(kDefaultFontName);
   for (size_t i = 0; i < panelWidths.size(); ++i) {
     auto* panel = new TStatusPanel(this);
-    panel->SetStandInFace(InstalledFace(kDefaultFontName));
+    panel->SetStandInFace(standIn);
     panel->setTextFormat(Qt::PlainText);
     panel->setAlignment(Qt::AlignCenter);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
