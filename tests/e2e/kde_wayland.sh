@@ -15,18 +15,12 @@ need kwin_wayland
 system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
 enter_private_session "$@"
 work=$E2E_WORK
-# Under the sanitizers, a full unwind names Mesa's EGL driver in what it
-# keeps at exit, for the suppression (tools/lsan.supp).
-full_unwind="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 on_failure 'echo "--- the program said:"; grep -v "^\[" "$work/app.log" | tail -n 20'
 start_kwin
 
-# --- Native: the client's side of the protocol is logged, to see KWin's
-# configure reach the program.
-ASAN_OPTIONS=$full_unwind QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-  "$program" >"$work/app.log" 2>&1 &
-app=$!
-started "$app"
+# --- Native.
+start_on_wayland "$work/app.log" "$program"
+app=$APP_PID
 _shown() { [ -n "$(kwin_window MAIN)" ]; }
 wait_until 30 _shown || e2e_fail "no window titled Pellamo: $(tail -n 5 "$work/app.log")"
 read -r x y width height _ < <(kwin_window MAIN)

@@ -2,6 +2,7 @@
 # controls, clicking, reading the screen's pixels, closing it.
 #
 # Program   start_program LOG PROGRAM [VAR=VALUE...]   find_window SECONDS
+#           start_on_wayland LOG PROGRAM
 #           close_window WINDOW    expect_clean_exit PID SECONDS
 #           check_clean_exit PID SECONDS [NAME]
 # Places    window_origin WINDOW   client_size WINDOW   learn_controls WINDOW
@@ -10,7 +11,8 @@
 #           error_box_closed WINDOW   frames_centred GEOMETRY
 # Pixels    screen_pixel WINDOW X Y     count_colour WINDOW X Y W H COLOUR
 #           snapshot WINDOW X Y W H [OPTION...] FILE
-# Sets      APP_PID, WINDOW (start_program; learn_controls_of too)
+# Sets      APP_PID, WINDOW (start_program; learn_controls_of too),
+#           APP_PID (start_on_wayland)
 # Reads     WM_PID (start_program waits for a frame where a manager runs),
 #           PROGRAM_TITLE (the title of the program's windows, a pattern)
 
@@ -34,6 +36,20 @@ start_program() {
   learn_controls "$WINDOW" || e2e_fail "AT-SPI gave no places of the controls"
 }
 _e2e_framed() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q '='; }
+
+# start_on_wayland LOG PROGRAM: starts the program natively on the session's
+# Wayland compositor with accessibility on, the client's side of the
+# protocol in LOG (it shows when a press or a configure reached the program
+# and what it asked of the compositor) and, under the sanitizers, whole
+# stacks (they name Mesa's EGL driver in what it keeps at exit, for the
+# suppression in tools/lsan.supp); sets APP_PID. Finding its window is the
+# compositor's script's part.
+start_on_wayland() {
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" QT_QPA_PLATFORM=wayland \
+    WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$2" >"$1" 2>&1 &
+  APP_PID=$!
+  started "$APP_PID"
+}
 
 # find_window SECONDS: prints the id of the program's visible window, titled
 # as PROGRAM_TITLE says, searching again until it is there (Wine makes and drops windows
