@@ -19,22 +19,6 @@ enter_private_session "$@"
 work=$E2E_WORK
 on_failure 'echo "--- the program said:"; cat "$work"/app-*.log'
 
-# frame_rect WINDOW: "LEFT TOP RIGHT BOTTOM" of the framed window on the
-# screen, the right and bottom edges just past its last pixels.
-frame_rect() {
-  local x y w h fl fr ft fb
-  read -r x y < <(window_origin "$1")
-  read -r w h < <(client_size "$1")
-  read -r fl fr ft fb < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ',') || true
-  fl=${fl:-0} fr=${fr:-0} ft=${ft:-0} fb=${fb:-0}
-  echo $((x - fl)) $((y - ft)) $((x + w + fr)) $((y + h + fb))
-}
-# lies_within WINDOW LEFT TOP RIGHT BOTTOM: the whole frame, to the pixel.
-lies_within() {
-  local left top right bottom
-  read -r left top right bottom < <(frame_rect "$1")
-  [ "$left" -ge "$2" ] && [ "$top" -ge "$3" ] && [ "$right" -le "$4" ] && [ "$bottom" -le "$5" ]
-}
 # sized WINDOW WIDTH HEIGHT: the client area's size in the screen's pixels.
 sized() { [ "$(client_size "$1")" = "$2 $3" ]; }
 # becomes WINDOW WIDTH HEIGHT: waits for that size, and says what it was.

@@ -20,32 +20,20 @@ open() {
   start_program "$work/app-$1.log" "$program" QT_SCALE_FACTOR="$1"
   app=$APP_PID window=$WINDOW
 }
-# frame_rect [WINDOW]: "LEFT TOP RIGHT BOTTOM" of the framed window (by
-# default the program's) on the screen.
-frame_rect() {
-  local id=${1:-$window} x y w h fl fr ft fb
-  read -r x y < <(window_origin "$id")
-  read -r w h < <(client_size "$id")
-  read -r fl fr ft fb < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  echo $((x - fl)) $((y - ft)) $((x + w + fr)) $((y + h + fb))
-}
-lies_within_screen() {
-  local left top right bottom
-  read -r left top right bottom < <(frame_rect "$@")
-  [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le 1024 ] && [ "$bottom" -le 768 ]
-}
+lies_within_screen() { lies_within "${1:-$window}" 0 0 1024 768; }
 # within_screen [WINDOW]
 within_screen() {
-  wait_until 10 lies_within_screen "$@" || e2e_fail "it runs off the screen: $(frame_rect "$@")"
+  wait_until 10 lies_within_screen "$@" ||
+    e2e_fail "it runs off the screen: $(frame_rect "${1:-$window}")"
   local left top right bottom
-  read -r left top right bottom < <(frame_rect "$@")
+  read -r left top right bottom < <(frame_rect "${1:-$window}")
   echo "frame from $left,$top to $right,$bottom"
 }
 
 open 1
 at_fixed_place() {
   local left top
-  read -r left top _ < <(frame_rect)
+  read -r left top _ < <(frame_rect "$window")
   echo "frame at $left,$top"
   [ "$left" -eq 189 ] && [ "$top" -eq 107 ]
 }

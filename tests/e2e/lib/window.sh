@@ -5,7 +5,8 @@
 #           start_on_wayland LOG PROGRAM
 #           close_window WINDOW    expect_clean_exit PID SECONDS
 #           check_clean_exit PID SECONDS [NAME]
-# Places    window_origin WINDOW   client_size WINDOW   learn_controls WINDOW
+# Places    window_origin WINDOW   client_size WINDOW   frame_rect WINDOW
+#           lies_within WINDOW LEFT TOP RIGHT BOTTOM        learn_controls WINDOW
 #           learn_controls_of PROGRAM   control_rect NAME [WINDOW]
 #           click_control WINDOW NAME   error_box_of WINDOW
 #           error_box_closed WINDOW   frames_centred GEOMETRY
@@ -70,6 +71,23 @@ window_origin() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
 }
 client_size() { xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'; }
+# frame_rect WINDOW: "LEFT TOP RIGHT BOTTOM" of the framed window on the
+# screen, the right and bottom edges just past its last pixels, by the
+# frame's extents the manager set (none yet: no frame).
+frame_rect() {
+  local x y w h fl fr ft fb
+  read -r x y < <(window_origin "$1")
+  read -r w h < <(client_size "$1")
+  read -r fl fr ft fb < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ',') || true
+  fl=${fl:-0} fr=${fr:-0} ft=${ft:-0} fb=${fb:-0}
+  echo $((x - fl)) $((y - ft)) $((x + w + fr)) $((y + h + fb))
+}
+# lies_within WINDOW LEFT TOP RIGHT BOTTOM: the whole frame, to the pixel.
+lies_within() {
+  local left top right bottom
+  read -r left top right bottom < <(frame_rect "$1")
+  [ "$left" -ge "$2" ] && [ "$top" -ge "$3" ] && [ "$right" -le "$4" ] && [ "$bottom" -le "$5" ]
+}
 
 # learn_controls WINDOW: asks AT-SPI where the window's controls stand (the
 # program must run with accessibility on, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1,
