@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""A window manager of a few lines, which can be told to refuse a request.
+"""A window manager of a few lines, which can be told to refuse a request,
+to lose one, or to tell a frame late.
 
 It frames each window it is asked to map (a title bar's height on top, thin
 sides, told in _NET_FRAME_EXTENTS), grants the window's configure requests
@@ -7,7 +8,7 @@ sides, told in _NET_FRAME_EXTENTS), grants the window's configure requests
 gravity, its frame's otherwise), and holds it fullscreen and lets it go
 when asked (_NET_WM_STATE).
 
-    scripted_manager.py ARM_FILE
+    scripted_manager.py [--client-where-asked] ARM_FILE
 
 Where ARM_FILE exists as the manager lets a window go, it removes the file
 and refuses the window's next request to move or resize it: the window
@@ -19,6 +20,18 @@ geometry it asks for as its own at once, and the answer, being where Qt's
 window already stood, changes nothing of that. Each refusal is said on the output ("refused
 WINDOW X Y WIDTH HEIGHT", what was asked), as is each request ("asked") and
 each place the manager gives the client area ("placed").
+
+Late and lost answers, made on purpose, through properties set on the root
+window (xprop -root -f NAME 8s -set NAME 1), each said on the output:
+- _SCRIPTED_WITHHOLD_EXTENTS: while it is set, a window the manager frames
+  is told nothing of its frame's extents, as a busy manager tells them some
+  time after the map; once it is removed they are told ("told").
+- _SCRIPTED_DROP_NEXT: the next request to move or resize a window is lost
+  without a word, as a busy manager may lose one ("dropped"); the manager
+  then removes the property.
+With --client-where-asked the manager puts a window's client area where it
+asks whatever its gravity, and the title bar above it, as KWin on Xwayland
+does.
 """
 import os
 import sys
@@ -28,7 +41,9 @@ from Xlib import X, Xatom, Xutil, display, error, protocol
 # left, right, top, bottom: unequal, as fluxbox's are.
 LEFT, RIGHT, TOP, BOTTOM = 1, 1, 20, 1
 
-arm_file = sys.argv[1]
+arguments = sys.argv[1:]
+client_where_asked = "--client-where-asked" in arguments
+arm_file = [argument for argument in arguments if not argument.startswith("--")][0]
 d = display.Display()
 screen = d.screen()
 root = screen.root
@@ -37,10 +52,12 @@ EXTENTS, STATE = atom("_NET_FRAME_EXTENTS"), atom("_NET_WM_STATE")
 FULLSCREEN = atom("_NET_WM_STATE_FULLSCREEN")
 REQUEST_EXTENTS = atom("_NET_REQUEST_FRAME_EXTENTS")
 WM_STATE = atom("WM_STATE")
+WITHHOLD_EXTENTS, DROP_NEXT = atom("_SCRIPTED_WITHHOLD_EXTENTS"), atom("_SCRIPTED_DROP_NEXT")
 
 caught = error.CatchError(error.BadAccess)
 root.change_attributes(
-    event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask, onerror=caught)
+    event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask | X.PropertyChangeMask,
+    onerror=caught)
 d.sync()
 if caught.get_error():
     sys.exit("another window manager runs on this display")
@@ -53,6 +70,7 @@ class Client:
         self.normal = rect  # where it stood before the manager held it
         self.fullscreen = False
         self.refuse_next = False
+        self.extents_told = not root_has(WITHHOLD_EXTENTS)
 
     def sides(self):
         return (0, 0, 0, 0) if self.fullscreen else (LEFT, RIGHT, TOP, BOTTOM)
@@ -67,8 +85,12 @@ class Client:
         self.window.configure(x=left, y=top, width=width, height=height)
         self.rect = rect
         print("placed %d %d %d %d" % rect, "fullscreen" if self.fullscreen else "", flush=True)
-        self.window.change_property(EXTENTS, Xatom.CARDINAL, 32, self.sides())
+        self.tell_extents()
         self.tell()
+
+    def tell_extents(self):
+        if self.extents_told:
+            self.window.change_property(EXTENTS, Xatom.CARDINAL, 32, self.sides())
 
     def tell(self):
         """Tells the window where it stands on the screen, as a manager does
@@ -79,6 +101,10 @@ class Client:
                 window=self.window, event=self.window, x=x, y=y, width=width, height=height,
                 border_width=0, above_sibling=X.NONE, override=False),
             event_mask=X.StructureNotifyMask)
+
+
+def root_has(name):
+    return root.get_full_property(name, X.AnyPropertyType) is not None
 
 
 clients = {}
@@ -96,6 +122,8 @@ def offset(window, sides):
     """How far the client area stands from the place a window asks for: not
     at all with static gravity; with north-west gravity (the default, and
     Qt's for a window placed by its frame), the place is its frame's."""
+    if client_where_asked:
+        return 0, 0
     hints = window.get_wm_normal_hints()
     if hints and hints.flags & Xutil.PWinGravity and hints.win_gravity == X.StaticGravity:
         return 0, 0
@@ -140,6 +168,10 @@ def configure_request(event):
     height = event.height if mask & X.CWHeight else height
     wanted = (x, y, width, height)
     print("asked 0x%x %d %d %d %d" % ((event.window.id,) + wanted), flush=True)
+    if wanted != client.rect and root_has(DROP_NEXT):
+        root.delete_property(DROP_NEXT)
+        print("dropped 0x%x %d %d %d %d" % ((event.window.id,) + wanted), flush=True)
+        return
     if client.refuse_next and wanted != client.rect:
         client.refuse_next = False
         print("refused 0x%x %d %d %d %d" % ((event.window.id,) + wanted), flush=True)
@@ -172,7 +204,8 @@ def set_fullscreen(client, on):
 
 def client_message(event):
     if event.client_type == REQUEST_EXTENTS:
-        event.window.change_property(EXTENTS, Xatom.CARDINAL, 32, [LEFT, RIGHT, TOP, BOTTOM])
+        if not root_has(WITHHOLD_EXTENTS):
+            event.window.change_property(EXTENTS, Xatom.CARDINAL, 32, [LEFT, RIGHT, TOP, BOTTOM])
         return
     client = clients.get(event.window.id)
     if client is None or event.client_type != STATE:
@@ -181,6 +214,16 @@ def client_message(event):
     if FULLSCREEN in (first, second):
         toggled = not client.fullscreen
         set_fullscreen(client, {0: False, 1: True, 2: toggled}.get(action, client.fullscreen))
+
+
+def root_property(event):
+    if event.atom != WITHHOLD_EXTENTS or event.state != X.PropertyDelete:
+        return
+    for client in clients.values():
+        if not client.extents_told:
+            client.extents_told = True
+            client.tell_extents()
+            print("told 0x%x" % client.window.id, flush=True)
 
 
 def forget(window):
@@ -201,6 +244,8 @@ while True:
             configure_request(event)
         elif event.type == X.ClientMessage:
             client_message(event)
+        elif event.type == X.PropertyNotify and event.window.id == root.id:
+            root_property(event)
         elif event.type == X.DestroyNotify:
             forget(event.window)
         d.flush()
