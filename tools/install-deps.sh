@@ -15,7 +15,7 @@ packages=(
 case "${1:-}" in
   --tests)
     packages+=(
-      clang
+      clang xtrace
       xvfb xdotool x11-utils x11-xserver-utils imagemagick python3 python3-xlib procps
       dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
       openbox xfwm4 metacity fluxbox icewm wmctrl

@@ -3,7 +3,9 @@
 #
 # Sessions  enter_private_session ARGS...   start_xvfb [SCREEN]   stop_xvfb
 #           start_window_manager NAME LOG    start_wine
+#           start_x_trace TRACE
 # Sets      XVFB_PID, DISPLAY (start_xvfb), WM_PID (start_window_manager),
+#           TRACE_DISPLAY (start_x_trace),
 #           HOME, XDG_*, PELLAMO_PRIVATE_SESSION (enter_private_session),
 #           WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES (start_wine)
 # Reads     E2E_WORK (openbox's settings, Wine's prefix), HOME (fluxbox's),
@@ -77,9 +79,7 @@ _e2e_start_xvfb() {
   _e2e_open_display_lock lock ||
     e2e_fail "cannot read the display numbers' lock $(_e2e_display_lock): every user who runs the tests must be able to"
   flock -w 60 "$lock" || true
-  for display in $(seq 20 299); do
-    [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] || break
-  done
+  display=$(_e2e_free_display)
   # -noreset: a server resets when its last client leaves, and a client
   # that connects meanwhile (a window manager right after the check below)
   # finds no display.
@@ -96,6 +96,34 @@ _e2e_start_xvfb() {
   wait_until 10 _e2e_display_answers
 }
 _e2e_display_answers() { xprop -root >/dev/null 2>&1; }
+# A display number with no server's lock or socket; the caller holds the
+# display numbers' lock until its server has made its socket.
+_e2e_free_display() {
+  local display
+  for display in $(seq 20 299); do
+    [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] || break
+  done
+  echo "$display"
+}
+
+# start_x_trace TRACE: a display of its own in front of DISPLAY's server,
+# through xtrace, which writes to TRACE every request that a client of it
+# makes, and the replies and events it gets; sets TRACE_DISPLAY to it, for
+# a program to be started on. It ends when the script exits.
+start_x_trace() {
+  need xtrace
+  local lock display
+  _e2e_open_display_lock lock || e2e_fail "cannot read the display numbers' lock $(_e2e_display_lock)"
+  flock -w 60 "$lock" || true
+  display=$(_e2e_free_display)
+  xtrace -k -n -d "$DISPLAY" -D ":$display" -o "$1" {lock}<&- >"$1.out" 2>&1 &
+  started $!
+  _e2e_listens() { [ -S "/tmp/.X11-unix/X$display" ]; }
+  wait_until 20 _e2e_listens || e2e_fail "xtrace did not listen on :$display: $(cat "$1.out")"
+  flock -u "$lock"
+  exec {lock}<&-
+  TRACE_DISPLAY=":$display"
+}
 
 stop_xvfb() {
   [ -n "${XVFB_PID:-}" ] || return 0
