@@ -133,4 +133,32 @@ another_user() {
   [ "$status" -eq 0 ] || e2e_fail "status $status as nobody, after root took the lock"
 }
 check "another user starts an X server after root" another_user
+# A user's lock is taken in turn: a script waits while another holds it,
+# fails by the lock's name once its time is up, and takes it once the
+# holder and what it started have ended.
+lock_name="harness-$$"
+at_exit 'rm -f "${TMPDIR:-/tmp}/pellamo-$lock_name-$(id -u).lock"'
+rm -f "$work/holder.pid"
+run_script holder "take_user_lock $lock_name 5
+sleep 300 &
+started \$!
+echo \$\$ >$work/holder.pid
+wait" &
+started $!
+user_lock_in_turn() {
+  holder_ready() { [ -s "$work/holder.pid" ]; }
+  wait_until 20 holder_ready || e2e_fail "the holder never took the lock: $(out holder)"
+  run_script waiter "take_user_lock $lock_name 1
+check taken true
+e2e_done"
+  out waiter
+  grep -q "held the lock .*pellamo-$lock_name-$(id -u).lock for 1 s" "$work/waiter.out" ||
+    e2e_fail "a waiter timed out without naming the lock"
+  kill "$(cat "$work/holder.pid")"
+  run_script waiter "take_user_lock $lock_name 20
+check taken true
+e2e_done"
+  [ "$(cat "$work/waiter.status")" -eq 0 ] || e2e_fail "not taken once the holder ended: $(out waiter)"
+}
+check "a user's lock is taken in turn, and a wait too long names it" user_lock_in_turn
 e2e_done

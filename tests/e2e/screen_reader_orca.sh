@@ -5,17 +5,20 @@
 # edit box's caption and its value whole (a NUL in it as its picture), an
 # error's details reached with Tab and read line by line to the end, the
 # title, the status bar, and the end of a game. Speech goes to
-# speech-dispatcher, whose sound goes nowhere. An Orca of the user's own is
-# left alone: Orca runs once per user, so the test is skipped while one runs.
+# speech-dispatcher, whose sound goes nowhere. Orca runs once per user: the
+# test waits its turn behind another suite's (a clone's beside this one),
+# through a lock of the user's, and an Orca of the user's own is left alone,
+# the test skipped while one runs.
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop.sh"
-need orca speech-dispatcher openbox pgrep
+need orca speech-dispatcher openbox pgrep flock
+enter_private_session "$@"
+take_user_lock orca 300
 if pgrep -u "$(id -u)" -x orca >/dev/null; then
   skip "an Orca of this user is running, and Orca runs once per user"
 fi
-enter_private_session "$@"
 unset QT_QPA_PLATFORM NO_AT_BRIDGE
 work=$E2E_WORK
 # speech-dispatcher is started by Orca and records its process in the

@@ -3,7 +3,7 @@
 #
 # Sessions  enter_private_session ARGS...   start_xvfb [SCREEN]   stop_xvfb
 #           start_window_manager NAME LOG    start_wine
-#           start_x_trace TRACE
+#           start_x_trace TRACE              take_user_lock NAME SECONDS
 # Sets      XVFB_PID, DISPLAY (start_xvfb), WM_PID (start_window_manager),
 #           TRACE_DISPLAY (start_x_trace),
 #           HOME, XDG_*, PELLAMO_PRIVATE_SESSION (enter_private_session),
@@ -155,6 +155,19 @@ _e2e_open_display_lock() {
   exec {descriptor}<"$file" || return 1
   printf -v "$1" %s "$descriptor"
 } 2>/dev/null
+
+# take_user_lock NAME SECONDS: waits, at most SECONDS, for this user's lock
+# NAME, which the test suites of one user (a clone's beside another's)
+# share for a program that runs once per user (Orca), and holds it until the
+# script and every process it starts afterwards have ended; ends the script
+# as failed, naming the lock, where another holds it longer.
+take_user_lock() {
+  local file descriptor
+  file="${TMPDIR:-/tmp}/pellamo-$1-$(id -u).lock"
+  exec {descriptor}>>"$file" || e2e_fail "cannot open the lock $file"
+  flock -w "$2" "$descriptor" ||
+    e2e_fail "another test suite of this user held the lock $file for $2 s ($1 runs once per user)"
+}
 
 # start_window_manager NAME LOG: starts openbox, xfwm4, metacity, fluxbox or
 # icewm on DISPLAY, sets WM_PID and waits until it manages the screen; it is
