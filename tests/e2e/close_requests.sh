@@ -8,7 +8,7 @@ set -euo pipefail
 program=$1
 source "$(dirname "$0")/desktop.sh"
 need xclip
-system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
+need_python pyatspi
 enter_private_session "$@"
 work=$E2E_WORK
 on_failure 'echo "--- the program said:"; cat "$work/app.log"'
@@ -50,12 +50,9 @@ echo -n | xclip -selection clipboard -i
 close_window "$window"
 key_in_box ctrl+c
 wait_until 20 _copied || e2e_fail "the box never copied its message"
-still_open() {
-  _e2e_ended "$app" && e2e_fail "the program ended with its error box open"
-  error_box_of "$window" >/dev/null || e2e_fail "the box went without being dismissed"
-  echo "the box stays open after the close request"
-}
-check "a close request while the box is open leaves the box open" still_open
+_box() { error_box_of "$window" >/dev/null; }
+check "a close request while the box is open leaves the box open" \
+  box_stays_open "$app" "the close request" _box
 key_in_box Return
 check_clean_exit "$app" 10 "a close request while the box is open ends the program once it is dismissed"
 

@@ -12,7 +12,7 @@ program=$1
 source "$(dirname "$0")/desktop.sh"
 source "$E2E_HERE/lib/gnome_shell.sh"
 need gnome-shell
-system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
+need_python pyatspi
 enter_private_session "$@"
 work=$E2E_WORK
 on_failure 'echo "--- the program said:"; grep -v "^\[" "$work/app.log" | tail -n 20'
@@ -136,12 +136,7 @@ releases=$(grep -c 'wl_pointer@[0-9]*\.button(.*, 0)' "$work/app.log" || true)
 click_at $((x + width - 8 - 9)) $((y + top / 2))
 _released() { [ "$(grep -c 'wl_pointer@[0-9]*\.button(.*, 0)' "$work/app.log" || true)" -gt "$releases" ]; }
 wait_until 20 _released || e2e_fail "the click on the × never reached the program"
-box_stays() {
-  kill -0 "$app" 2>/dev/null || e2e_fail "the program ended with its box open"
-  _box || e2e_fail "the box went without being dismissed"
-  echo "the box stays open after the ×"
-}
-check "the × of the window leaves the box open" box_stays
+check "the × of the window leaves the box open" box_stays_open "$app" "the ×" _box
 # The click gave the window the keyboard; the user turns to the box.
 shell_focus BOX
 wait_until 20 shell_has_focus BOX || e2e_fail "the box never took the keyboard"
@@ -168,12 +163,7 @@ wait_until 20 shell_has_focus BOX || e2e_fail "the box never took the keyboard"
 # The copy, answered once the program has taken what came before it, shows
 # that the close reached the program while the box was open.
 box_copies abc
-x11_box_stays() {
-  kill -0 "$app" 2>/dev/null || e2e_fail "the program ended with its box open"
-  _box || e2e_fail "the box went without being dismissed"
-  echo "the box stays open after mutter's close"
-}
-check "on Xwayland mutter's close leaves the box open" x11_box_stays
+check "on Xwayland mutter's close leaves the box open" box_stays_open "$app" "mutter's close" _box
 xdotool key Return
 check_clean_exit "$app" 10 "on Xwayland mutter's close while the box was open ends the program once it is dismissed"
 e2e_done

@@ -13,7 +13,7 @@ manager=$2
 source "$(dirname "$0")/desktop.sh"
 source "$(dirname "$0")/lib/window_states.sh"
 need wmctrl
-system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
+need_python pyatspi
 enter_private_session "$@"
 work=$E2E_WORK
 on_failure 'echo "--- under $manager; the program said:"; cat "$work/app.log"'

@@ -12,7 +12,7 @@ program=$1
 source "$(dirname "$0")/desktop.sh"
 source "$E2E_HERE/lib/kwin.sh"
 need kwin_wayland
-system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
+need_python pyatspi
 enter_private_session "$@"
 work=$E2E_WORK
 on_failure 'echo "--- the program said:"; grep -v "^\[" "$work/app.log" | tail -n 20'
@@ -45,26 +45,26 @@ drawn_since() {
 }
 # Fullscreen, KWin puts the window in the corner without its title bar; the
 # window keeps its width.
-_fullscreen() { drawn_since "$asked" && kwin_window MAIN | grep -qx "0 0 $width [0-9]* true"; }
-_back() { drawn_since "$asked" && [ "$(kwin_window MAIN)" = "$x $y $width $height false" ]; }
-asked=$(lines)
-kwin_do MAIN 'c.fullScreen = true'
-wait_until 20 configured_since "$asked" || e2e_fail "KWin's fullscreen configure never reached the program"
-into_fullscreen() {
-  wait_until 10 _fullscreen ||
-    e2e_fail "configured, the window stands as $(kwin_window MAIN) (x y width height fullscreen); a frame after the configure: $(drawn_since "$asked" && echo yes || echo no)"
-  echo "fullscreen: $(kwin_window MAIN)"
+in_the_corner() { drawn_since "$asked" && kwin_window MAIN | grep -qx "0 0 $width [0-9]* true"; }
+back_where_it_stood() { drawn_since "$asked" && [ "$(kwin_window MAIN)" = "$x $y $width $height false" ]; }
+# kwin_fullscreen true|false: KWin sets the window's fullscreen so, and its
+# configure reaches the program; sets asked.
+kwin_fullscreen() {
+  asked=$(lines)
+  kwin_do MAIN "c.fullScreen = $1"
+  wait_until 20 configured_since "$asked" ||
+    e2e_fail "KWin's configure for fullscreen $1 never reached the program"
 }
-check "fullscreen takes effect at once, without a repaint" into_fullscreen
-asked=$(lines)
-kwin_do MAIN 'c.fullScreen = false'
-wait_until 20 configured_since "$asked" || e2e_fail "KWin's configure to leave fullscreen never reached the program"
-out_of_fullscreen() {
-  wait_until 10 _back ||
-    e2e_fail "let go, the window stands as $(kwin_window MAIN), not $x $y $width $height false; a frame after the configure: $(drawn_since "$asked" && echo yes || echo no)"
-  echo "back: $(kwin_window MAIN)"
+# stands CONDITION: the window soon stands as CONDITION says.
+stands() {
+  wait_until 10 "$1" ||
+    e2e_fail "configured, the window stands as $(kwin_window MAIN) (x y width height fullscreen), not as $1 says; a frame after the configure: $(drawn_since "$asked" && echo yes || echo no)"
+  echo "$1: $(kwin_window MAIN)"
 }
-check "the end of fullscreen takes effect at once" out_of_fullscreen
+kwin_fullscreen true
+check "fullscreen takes effect at once, without a repaint" stands in_the_corner
+kwin_fullscreen false
+check "the end of fullscreen takes effect at once" stands back_where_it_stood
 # KWin's close while the box is open, on the native window; the box is
 # opened and dismissed through AT-SPI (Qt presses a button a moment after
 # it is asked to).
@@ -80,12 +80,8 @@ closes=$(grep -c 'xdg_toplevel@[0-9]*\.close()' "$work/app.log" || true)
 kwin_do MAIN 'c.closeWindow()'
 _close_sent() { [ "$(grep -c 'xdg_toplevel@[0-9]*\.close()' "$work/app.log" || true)" -gt "$closes" ]; }
 wait_until 20 _close_sent || e2e_fail "KWin's close never reached the program"
-native_box_stays() {
-  kill -0 "$app" 2>/dev/null || e2e_fail "the program ended with its box open"
-  _box || e2e_fail "the box went without being dismissed"
-  echo "the box stays open after KWin's close"
-}
-check "KWin's close of the native window leaves the box open" native_box_stays
+check "KWin's close of the native window leaves the box open" \
+  box_stays_open "$app" "KWin's close" _box
 atspi press OK
 check_clean_exit "$app" 10 "KWin's close of the native window while the box was open ends the program once it is dismissed"
 
@@ -112,12 +108,8 @@ kwin_do MAIN 'c.closeWindow()'
 # The copy, answered once the program has taken what came before it, shows
 # that the close reached the program while the box was open.
 box_copies abc
-box_stays() {
-  kill -0 "$app" 2>/dev/null || e2e_fail "the program ended with its box open"
-  error_box_of "$window" >/dev/null || e2e_fail "the box went without being dismissed"
-  echo "the box stays open after KWin's close"
-}
-check "KWin's close leaves the box open" box_stays
+_x11_box() { error_box_of "$window" >/dev/null; }
+check "KWin's close leaves the box open" box_stays_open "$app" "KWin's close" _x11_box
 xdotool key Return
 check_clean_exit "$app" 10 "KWin's close while the box was open ends the program once it is dismissed"
 e2e_done

@@ -6,7 +6,7 @@
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/desktop.sh"
-system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
+need_python pyatspi
 [ -n "$(find /usr/lib -path '*/qt6/plugins/platformthemes/libqgtk3.so' -print -quit)" ] ||
   skip "no Qt GTK platform theme (qt6-gtk-platformtheme)"
 enter_private_session "$@"

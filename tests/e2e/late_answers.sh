@@ -10,19 +10,13 @@
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/desktop.sh"
-system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
-system_python Xlib >/dev/null || skip "no python3 with Xlib (python3-xlib)"
+need_python pyatspi Xlib
 enter_private_session "$@"
 work=$E2E_WORK
 on_failure 'echo "--- the manager said:"; cat "$work/wm.log"; echo "--- the program said:"; cat "$work/app.log"'
 
 start_xvfb 1024x768x24
-"$(system_python Xlib)" "$E2E_HERE/scripted_manager.py" --client-where-asked "$work/unused" \
-  >"$work/wm.log" 2>&1 &
-WM_PID=$!
-started "$WM_PID"
-wait_until 30 _window_manager_running ||
-  e2e_fail "the scripted manager did not start: $(cat "$work/wm.log")"
+start_window_manager scripted "$work/wm.log" --client-where-asked "$work/unused"
 start_program "$work/app.log" "$program"
 window=$WINDOW
 # set_root NAME [VALUE...]: sets a property of the root window, which the

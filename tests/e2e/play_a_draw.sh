@@ -7,7 +7,7 @@ set -euo pipefail
 program=$1
 source "$(dirname "$0")/desktop.sh"
 need xclip
-system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
+need_python pyatspi
 enter_private_session "$@"
 work=$E2E_WORK
 on_failure 'echo "--- the program said:"; cat "$work/app.log"'

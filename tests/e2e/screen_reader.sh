@@ -6,7 +6,7 @@ set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop.sh"
-system_python pyatspi >/dev/null || skip "no python3 with pyatspi (python3-pyatspi)"
+need_python pyatspi
 enter_private_session "$@"
 work=$E2E_WORK
 start_xvfb

@@ -5,6 +5,7 @@
 # Sets      E2E_WORK     a folder of the script's own, removed at its end
 # Results   check NAME COMMAND...      e2e_fail MESSAGE      e2e_done
 #           on_failure COMMAND         skip REASON           need PROGRAM...
+#           need_python MODULE...
 # Clean-up  started PID                at_exit COMMAND
 #           at_exit_last COMMAND
 # Waiting   wait_until SECONDS COMMAND...
@@ -118,6 +119,16 @@ need() {
   local missing=() program
   for program in "$@"; do command -v "$program" >/dev/null || missing+=("$program"); done
   [ ${#missing[@]} -eq 0 ] || skip "missing: ${missing[*]} (bash tools/install-deps.sh --tests installs them)"
+}
+
+# need_python MODULE...: skips the test, naming them, unless a python3 has
+# each module (Debian's python3-pyatspi, python3-xlib).
+need_python() {
+  local module
+  for module in "$@"; do
+    system_python "$module" >/dev/null ||
+      skip "no python3 with $module (python3-$(echo "$module" | tr '[:upper:]' '[:lower:]'))"
+  done
 }
 
 # system_python MODULE: prints the first python3 on PATH that has MODULE

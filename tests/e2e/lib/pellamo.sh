@@ -7,6 +7,7 @@
 # Checks    painted WINDOW   picture_pixel WINDOW X Y
 #           picture_count WINDOW X Y W H COLOUR   shows_shuffle_frame WINDOW
 #           play_a_draw WINDOW click|key   icon_is_the_programs WINDOW WORK
+#           box_stays_open PID AFTER BOX-FOUND
 # Presses   press_toggle WINDOW CAPTION [PACE]   next_toggle WINDOW NARROW WIDE
 #           box_copies ENTRY
 
@@ -128,3 +129,13 @@ box_copies() {
   wait_until 20 _box_copied "$1" || e2e_fail "the box never copied its message"
 }
 _box_copied() { xclip -o -selection clipboard 2>/dev/null | grep -qF "'$1'"; }
+
+# box_stays_open PID AFTER BOX-FOUND: a check that, after a close request
+# (AFTER says which), the program (PID) still runs with its error box open,
+# as BOX-FOUND (a command) finds it; the request ends the program only once
+# the box is dismissed.
+box_stays_open() {
+  kill -0 "$1" 2>/dev/null || e2e_fail "the program ended with its box open"
+  "$3" || e2e_fail "the box went without being dismissed"
+  echo "the box stays open after $2"
+}

@@ -2,7 +2,7 @@
 # server, a window manager, Wine. Each ends when the script does.
 #
 # Sessions  enter_private_session ARGS...   start_xvfb [SCREEN]   stop_xvfb
-#           start_window_manager NAME LOG    start_wine
+#           start_window_manager NAME LOG [ARGUMENT...]   start_wine
 #           start_x_trace TRACE              take_user_lock NAME SECONDS
 # Sets      XVFB_PID, DISPLAY (start_xvfb), WM_PID (start_window_manager),
 #           TRACE_DISPLAY (start_x_trace),
@@ -169,13 +169,18 @@ take_user_lock() {
     e2e_fail "another test suite of this user held the lock $file for $2 s ($1 runs once per user)"
 }
 
-# start_window_manager NAME LOG: starts openbox, xfwm4, metacity, fluxbox or
-# icewm on DISPLAY, sets WM_PID and waits until it manages the screen; it is
-# ended when the script exits. Run it inside enter_private_session: the
-# managers keep settings in the home.
+# start_window_manager NAME LOG [ARGUMENT...]: starts openbox, xfwm4,
+# metacity, fluxbox, icewm or scripted (scripted_manager.py, given the
+# ARGUMENTs) on DISPLAY, sets WM_PID and waits until it manages the screen;
+# it is ended when the script exits. Run it inside enter_private_session:
+# the managers keep settings in the home.
 start_window_manager() {
-  need "$1"
+  [ "$1" = scripted ] || need "$1"
   case "$1" in
+    # Ours, of a few lines, told what to refuse, lose or tell late.
+    scripted)
+      "$(system_python Xlib)" "$E2E_HERE/scripted_manager.py" "${@:3}" >"$2" 2>&1 &
+      ;;
     # An empty configuration: openbox's defaults, no key bindings, and no
     # message box about a configuration it cannot read.
     openbox)
