@@ -12,9 +12,12 @@ namespace platform {
 namespace {
 // States in which the window manager, not the window, decides its size.
 constexpr auto kHeldStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+// How many requests a wish to lie within the screen makes before it is given
+// up, for a manager that never puts the window there.
+constexpr int kMaxWithinRequests = 8;
 }  // namespace
 
-TForm::TForm() : QWidget(nullptr), screens_(*this, [this] { KeepWithinScreen(true); }) {
+TForm::TForm() : QWidget(nullptr), screens_(*this, [this] { WantWithinScreen(true); }) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
@@ -54,7 +57,7 @@ void TForm::LearnFrame() {
   learntFrame_ = CountedFrame();
   place_.LearnFrame(StandingNow().frame);
   // The frame may carry the window past the screen's edge.
-  KeepWithinScreen();
+  WantWithinScreen();
 }
 
 int TForm::Width() const {
@@ -86,7 +89,7 @@ void TForm::ApplyWidth() {
   if (width() == client) return;
   const bool wider = client > width();
   FixSize(QSize(client, minimumHeight()));
-  if (wider) KeepWithinScreen();
+  if (wider) WantWithinScreen();
 }
 
 void TForm::FollowSoon() {
@@ -97,6 +100,9 @@ void TForm::FollowSoon() {
       [this] {
         followQueued_ = false;
         FollowManager();
+        // The server has said more: where the window stands now decides
+        // whether it lies within the screen yet, whatever came first.
+        if (withinRequests_ > 0) KeepWithinScreen(true, false);
       },
       Qt::QueuedConnection);
 }
@@ -129,10 +135,15 @@ void TForm::showEvent(QShowEvent* event) {
   screens_.Attach();
   LearnFrame();
   ApplyWidth();
-  KeepWithinScreen();
+  WantWithinScreen();
 }
 
-void TForm::KeepWithinScreen(bool screenChanged) {
+void TForm::WantWithinScreen(bool screenChanged) {
+  withinRequests_ = kMaxWithinRequests;
+  KeepWithinScreen(screenChanged, screenChanged);
+}
+
+void TForm::KeepWithinScreen(bool fromServer, bool screenChanged) {
   if (!isVisible() || isMinimized() || !screen()) return;
   const x11::Standing now = StandingNow();
   if (now.held) return;
@@ -142,20 +153,31 @@ void TForm::KeepWithinScreen(bool screenChanged) {
   // is half of one of Qt's, and lost in rounding. The size is Qt's, which
   // the server may not have taken yet.
   // Where it stands is Qt's belief, but after the screen changed, when Qt's
-  // can be stale (its screen removed) and the server's is the one to trust:
-  // a manager mapping the window again (openbox, after a minimise) may have
-  // it elsewhere a moment.
+  // can be stale (its screen removed), and once the server has said more,
+  // the server's is the one to trust: a manager mapping the window again
+  // (openbox, after a minimise) may have it elsewhere a moment, and one may
+  // have lost or changed what was asked.
   const QSize fixed = minimumSize();
   const QRect room = ToScreenPixels(*this, screen()->availableGeometry());
   const QPoint at =
-      screenChanged ? now.clientPixels.topLeft() : ToScreenPixels(*this, geometry()).topLeft();
+      fromServer ? now.clientPixels.topLeft() : ToScreenPixels(*this, geometry()).topLeft();
   const QRect client(at, ToScreenPixels(*this, rect()).size());
   const std::optional<QPoint> within = PlaceWithin(
       client, now.framePixels, room, devicePixelRatioF(), screen()->geometry().topLeft());
   // Qt may believe the window has its size where the server has it at the
-  // size it had on a screen since removed.
-  const bool stale = screenChanged && client.size() != now.clientPixels.size() && size() == fixed;
-  if (!within && !stale) return;
+  // size it had on a screen since removed. Else a window stretched to
+  // another size is the manager's, held before it says so (fluxbox); and
+  // what the server says is reckoned from only once it has taken the size.
+  const bool ownSize = client.size() == now.clientPixels.size();
+  if (!screenChanged && (size() != fixed || (fromServer && !ownSize))) return;
+  const bool stale = screenChanged && !ownSize && size() == fixed;
+  if (!within && !stale) {
+    // Until the window is mapped, where it stands is only Qt's wish.
+    if (windowHandle() && windowHandle()->isVisible()) withinRequests_ = 0;
+    return;
+  }
+  if (withinRequests_ <= 0) return;
+  --withinRequests_;
   const QPoint place = within.value_or(FromScreenPixels(*this, at));
   // Qt would send nothing for a place or a size it believes the window has
   // already, where the server has it otherwise.
@@ -217,6 +239,12 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* res
   // A manager may change the window's state or frame after it has moved it
   // back; Qt does not report such a step.
   if (x11::ChangesProperty(eventType, message)) FollowSoon();
+  // Where the window went for want of a frame is reckoned again with the
+  // frame the manager tells late (the title bar off the top of a small
+  // screen, else).
+  if (x11::ChangesFrame(*this, eventType, message))
+    QMetaObject::invokeMethod(
+        this, [this] { WantWithinScreen(); }, Qt::QueuedConnection);
   // Qt drops a close request for a window that a modal box blocks, and the
   // program would go on after the user asked it to end. The request is
   // taken as any other: it ends the program once the handler that opened

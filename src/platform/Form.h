@@ -61,9 +61,14 @@ class TForm : public QWidget {
   // The same, once the events now pending have been handled.
   void FollowSoon();
   // Moves the window just enough to lie within the screen's free area, at
-  // its size in the screen's pixels; after its screen changed, from where
-  // the server has it.
-  void KeepWithinScreen(bool screenChanged = false);
+  // its size in the screen's pixels, and asks again as the server reports,
+  // until it stands there or has asked kMaxWithinRequests times; at first
+  // from where Qt believes it stands, but after its screen changed from
+  // where the server has it.
+  void WantWithinScreen(bool screenChanged = false);
+  // One step of that: asks where the window does not lie within the screen,
+  // reckoned from where the server has it or where Qt believes it stands.
+  void KeepWithinScreen(bool fromServer, bool screenChanged);
   int CountedFrame() const;
   void LearnFrame();
   int outerWidth_ = 0;
@@ -74,6 +79,8 @@ class TForm : public QWidget {
   // held it, not taken yet.
   PlaceKeeper place_;
   bool followQueued_ = false;
+  // Requests left to a wish to lie within the screen.
+  int withinRequests_ = 0;
   ScreenFollower screens_;
 };
 

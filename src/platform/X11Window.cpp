@@ -201,6 +201,14 @@ bool ChangesProperty(const QByteArray& eventType, const void* message) {
              XCB_PROPERTY_NOTIFY;
 }
 
+bool ChangesFrame(const QWidget& window, const QByteArray& eventType, const void* message) {
+  if (!ChangesProperty(eventType, message)) return false;
+  const auto* event = static_cast<const xcb_property_notify_event_t*>(message);
+  xcb_connection_t* connection = ConnectionOf(window);
+  return connection && event->window == static_cast<xcb_window_t>(window.winId()) &&
+         event->atom == AtomsOf(connection).extents;
+}
+
 bool IsCloseRequest(const QWidget& window, const QByteArray& eventType, const void* message) {
   if (eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_client_message_event_t*>(message);
@@ -220,6 +228,9 @@ void OfferOnlyMoveAndClose(const QWidget&) {}
 void SendIcon(const QWidget&, const std::function<size_t(std::span<uint32_t>)>&) {}
 void AskForGeometry(const QWidget&, const QRect&) {}
 bool ChangesProperty(const QByteArray&, const void*) {
+  return false;
+}
+bool ChangesFrame(const QWidget&, const QByteArray&, const void*) {
   return false;
 }
 bool IsCloseRequest(const QWidget&, const QByteArray&, const void*) {

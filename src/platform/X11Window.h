@@ -59,6 +59,11 @@ void AskForGeometry(const QWidget& window, const QRect& client);
 // its frame's extents) changed; Qt reports its place and size itself.
 bool ChangesProperty(const QByteArray& eventType, const void* message);
 
+// Whether a native event tells that the manager changed the extents of the
+// window's frame (_NET_FRAME_EXTENTS), which it may do some time after it
+// framed and placed the window.
+bool ChangesFrame(const QWidget& window, const QByteArray& eventType, const void* message);
+
 // Whether a native event is the manager's request to close the window
 // (WM_DELETE_WINDOW), as its close box sends it.
 bool IsCloseRequest(const QWidget& window, const QByteArray& eventType, const void* message);

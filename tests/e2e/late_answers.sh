@@ -59,9 +59,9 @@ check "the box's frame told only once it has the focus, the box stands centred f
 
 # The free area as a panel on the right leaves it: X Y WIDTH HEIGHT.
 work_area() { xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "$1, $2, $3, $4"; }
+at_600() { [ "$(window_origin "$window")" = "600 100" ]; }
 request_lost_and_room_changed_again() {
   xdotool windowmove "$window" 600 100
-  at_600() { [ "$(window_origin "$window")" = "600 100" ]; }
   wait_until 20 at_600 || e2e_fail "the window did not move to 600,100: $(window_origin "$window")"
   set_root _SCRIPTED_DROP_NEXT
   work_area 0 0 800 768
@@ -74,6 +74,46 @@ request_lost_and_room_changed_again() {
 }
 check "a request lost, the free area changed again: the window comes within it" \
   request_lost_and_room_changed_again
+# The manager puts the window elsewhere than asked, still past the free
+# area, three times over: the window asks again, from where the manager put
+# it, each time.
+request_changed_by_the_manager() {
+  work_area 0 0 1024 768
+  xdotool windowmove "$window" 600 100
+  wait_until 20 at_600 || e2e_fail "the window did not move to 600,100: $(window_origin "$window")"
+  set_root _SCRIPTED_SHIFT_NEXT "40, 3"
+  work_area 0 0 800 768
+  wait_until 20 said "^shifted 0x" || e2e_fail "the window asked for no place within 800 x 768"
+  grep '^shifted' "$work/wm.log" | tail -n1
+  wait_until 20 lies_within "$window" 0 0 800 768 ||
+    e2e_fail "the frame stays at $(frame_rect "$window"), past the free area's right edge 800"
+  echo "frame $(frame_rect "$window")"
+}
+check "a request the manager grants elsewhere, still past the free area: the window asks again" \
+  request_changed_by_the_manager
+close_window "$window"
+check_clean_exit "$APP_PID" 20
+
+# At scale 3 the window cannot fit 1024 x 768; its frame told only once it
+# is mapped, at the place the window took for want of a frame, it must
+# still keep its title bar and left edge in sight.
+set_root _SCRIPTED_WITHHOLD_EXTENTS
+# Not waiting for the frame, which the manager withholds.
+WM_PID="" start_program "$work/app-3.log" "$program" QT_SCALE_FACTOR=3
+window=$WINDOW
+title_bar_in_sight_though_framed_late() {
+  unset_root _SCRIPTED_WITHHOLD_EXTENTS
+  wait_until 20 said "^told 0x" || e2e_fail "the manager never told the frame"
+  in_sight() {
+    local left top
+    read -r left top _ < <(frame_rect "$window")
+    [ "$left" -ge 0 ] && [ "$top" -ge 0 ]
+  }
+  wait_until 20 in_sight || e2e_fail "the frame stands at $(frame_rect "$window") on 1024 x 768"
+  echo "frame $(frame_rect "$window")"
+}
+check "at scale 3, the frame told only after the map, the title bar and left edge stay in sight" \
+  title_bar_in_sight_though_framed_late
 close_window "$window"
 check_clean_exit "$APP_PID" 20
 e2e_done

@@ -29,6 +29,10 @@ window (xprop -root -f NAME 8s -set NAME 1), each said on the output:
 - _SCRIPTED_DROP_NEXT: the next request to move or resize a window is lost
   without a word, as a busy manager may lose one ("dropped"); the manager
   then removes the property.
+- _SCRIPTED_SHIFT_NEXT (PIXELS, COUNT): the next COUNT requests to move a
+  window are granted PIXELS to the right of where they asked, as a manager
+  that snaps windows or keeps them off its panels may ("shifted"); the
+  manager then removes the property.
 With --client-where-asked the manager puts a window's client area where it
 asks whatever its gravity, and the title bar above it, as KWin on Xwayland
 does.
@@ -53,6 +57,7 @@ FULLSCREEN = atom("_NET_WM_STATE_FULLSCREEN")
 REQUEST_EXTENTS = atom("_NET_REQUEST_FRAME_EXTENTS")
 WM_STATE = atom("WM_STATE")
 WITHHOLD_EXTENTS, DROP_NEXT = atom("_SCRIPTED_WITHHOLD_EXTENTS"), atom("_SCRIPTED_DROP_NEXT")
+SHIFT_NEXT = atom("_SCRIPTED_SHIFT_NEXT")
 
 caught = error.CatchError(error.BadAccess)
 root.change_attributes(
@@ -105,6 +110,11 @@ class Client:
 
 def root_has(name):
     return root.get_full_property(name, X.AnyPropertyType) is not None
+
+
+def root_numbers(name):
+    prop = root.get_full_property(name, X.AnyPropertyType)
+    return [int(value) for value in prop.value] if prop is not None else []
 
 
 clients = {}
@@ -177,6 +187,15 @@ def configure_request(event):
         print("refused 0x%x %d %d %d %d" % ((event.window.id,) + wanted), flush=True)
         client.tell()
         return
+    shift = root_numbers(SHIFT_NEXT) if mask & X.CWX else []
+    if len(shift) == 2 and wanted != client.rect:
+        pixels, count = shift
+        if count > 1:
+            root.change_property(SHIFT_NEXT, Xatom.CARDINAL, 32, [pixels, count - 1])
+        else:
+            root.delete_property(SHIFT_NEXT)
+        wanted = (x + pixels, y, width, height)
+        print("shifted 0x%x %d %d %d %d" % ((event.window.id,) + wanted), flush=True)
     # A window held fullscreen stays so; it is told where it stands.
     client.place(client.rect if client.fullscreen else wanted)
 

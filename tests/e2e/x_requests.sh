@@ -17,7 +17,9 @@ on_failure 'echo "--- the program said:"; cat "$work/app.log"'
 start_xvfb 1024x768x24
 start_window_manager openbox "$work/wm.log"
 start_x_trace "$trace"
-start_program "$work/app.log" "$program" DISPLAY="$TRACE_DISPLAY"
+# Shared memory passes descriptors, which xtrace does not forward (nor does
+# a remote display carry shared memory).
+start_program "$work/app.log" "$program" DISPLAY="$TRACE_DISPLAY" QT_XCB_NO_MITSHM=1
 window=$WINDOW
 
 # The requests made before the window's first MapWindow.
