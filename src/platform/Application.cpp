@@ -14,6 +14,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Graphics.h"
 #include "platform/ProgramIcon.h"
+#include "platform/SilentBusGuard.h"
 #include "platform/UnicodeText.h"
 #include "platform/X11Window.h"
 
@@ -28,6 +29,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // language would mirror only its Qt-managed parts (status bar, list, the
   // boxes' buttons). Set once, Qt keeps it when a translation is loaded.
   setLayoutDirection(Qt::LeftToRight);
+  // Before the first widget, whose accessible name starts Qt's bridge.
+  GuardAgainstSilentBus();
   InstallAccessibility();
   TakeBlockedCloseRequests();
   installEventFilter(this);
