@@ -2,6 +2,7 @@
 # controls, clicking, reading the screen's pixels, closing it.
 #
 # Program   start_program LOG PROGRAM [VAR=VALUE...]   find_window SECONDS
+#           start_program_unlisted LOG PROGRAM [VAR=VALUE...]
 #           start_on_wayland LOG PROGRAM
 #           close_window WINDOW    expect_clean_exit PID SECONDS
 #           check_clean_exit PID SECONDS [NAME]
@@ -12,7 +13,7 @@
 #           error_box_closed WINDOW   frames_centred GEOMETRY
 # Pixels    screen_pixel WINDOW X Y     count_colour WINDOW X Y W H COLOUR
 #           snapshot WINDOW X Y W H [OPTION...] FILE
-# Sets      APP_PID, WINDOW (start_program; learn_controls_of too),
+# Sets      APP_PID, WINDOW (start_program, start_program_unlisted; learn_controls_of too),
 #           APP_PID (start_on_wayland)
 # Reads     WM_PID (start_program waits for a frame where a manager runs),
 #           PROGRAM_TITLE (the title of the program's windows, a pattern)
@@ -25,6 +26,14 @@
 # manager runs), and learns where its controls stand. Needs a private
 # session (enter_private_session) for AT-SPI.
 start_program() {
+  start_program_unlisted "$@"
+  learn_controls "$WINDOW" || e2e_fail "AT-SPI gave no places of the controls"
+}
+# start_program_unlisted LOG PROGRAM [VAR=VALUE...]: as start_program, but
+# asks AT-SPI nothing, for runs whose accessibility bus must not be asked
+# (one stopped on purpose): the controls stay where an earlier run learnt
+# them (learn_controls_of).
+start_program_unlisted() {
   local log=$1 program=$2
   shift 2
   env -u QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@" "$program" >"$log" 2>&1 &
@@ -34,7 +43,6 @@ start_program() {
   if [ -n "${WM_PID:-}" ]; then
     wait_until 20 _e2e_framed "$WINDOW" || e2e_fail "the window was never framed"
   fi
-  learn_controls "$WINDOW" || e2e_fail "AT-SPI gave no places of the controls"
 }
 _e2e_framed() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q '='; }
 
