@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <utility>
 
 #include "platform/Announcement.h"
 #include "platform/Edit.h"
@@ -14,6 +15,21 @@
 namespace platform {
 
 namespace {
+// The object whose interface Qt's own factory is being asked for from inside
+// the program's: the program's leaves it to Qt's.
+QObject* g_askingQt = nullptr;
+
+// Qt's own interface for the object, made by its factory and kept in its
+// cache.
+QAccessibleInterface* QtsOwn(QObject* object) {
+  QObject* const outer = std::exchange(g_askingQt, object);
+  QAccessibleInterface* qts = QAccessible::queryAccessibleInterface(object);
+  g_askingQt = outer;
+  return qts;
+}
+
+// The program's interface for the object, not yet in Qt's cache, or null
+// where Qt's own serves.
 QAccessibleInterface* Own(QObject* object) {
   if (auto* form = dynamic_cast<TForm*>(object))
     return new QAccessibleWidget(form, QAccessible::Window);
@@ -28,8 +44,15 @@ QAccessibleInterface* Own(QObject* object) {
 }
 
 QAccessibleInterface* Accessibility(const QString&, QObject* object) {
-  if (!object->isWidgetType() || !ScreenPixelsAccessible::Needed()) return Own(object);
-  return ScreenPixelsAccessible::ForObject(object, Own);
+  if (object == g_askingQt) return nullptr;
+  QAccessibleInterface* own = Own(object);
+  if (!object->isWidgetType() || !ScreenPixelsAccessible::Needed()) return own;
+  // Every control's interface, the program's or Qt's, is wrapped there.
+  if (own)
+    QAccessible::registerAccessibleInterface(own);
+  else
+    own = QtsOwn(object);
+  return own ? ScreenPixelsAccessible::Around(own) : nullptr;
 }
 }  // namespace
 

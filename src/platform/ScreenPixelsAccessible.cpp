@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <QWidget>
 #include <iterator>
-#include <utility>
 
 #include "platform/ScreenPixels.h"
 
@@ -17,30 +16,13 @@ QHash<QAccessibleInterface*, ScreenPixelsAccessible*>& Items() {
   static QHash<QAccessibleInterface*, ScreenPixelsAccessible*> items;
   return items;
 }
-// The object whose interface Qt is being asked for from inside the
-// program's factory: the factory leaves it to Qt's own.
-QObject* g_askingQt = nullptr;
 }  // namespace
 
 bool ScreenPixelsAccessible::Needed() {
   return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-QAccessibleInterface* ScreenPixelsAccessible::ForObject(QObject* object,
-                                                        QAccessibleInterface* (*own)(QObject*)) {
-  if (object == g_askingQt) return nullptr;
-  QAccessibleInterface* inner = own(object);
-  if (inner) {
-    QAccessible::registerAccessibleInterface(inner);
-  } else {
-    // Qt's own is made through its factory and kept in its cache, which
-    // answers later questions for the object with the wrapper, put there
-    // after it.
-    QObject* const outer = std::exchange(g_askingQt, object);
-    inner = QAccessible::queryAccessibleInterface(object);
-    g_askingQt = outer;
-    if (!inner) return nullptr;
-  }
+QAccessibleInterface* ScreenPixelsAccessible::Around(QAccessibleInterface* inner) {
   return new ScreenPixelsAccessible(inner);
 }
 

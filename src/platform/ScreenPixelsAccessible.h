@@ -23,10 +23,11 @@ class ScreenPixelsAccessible : public QAccessibleInterface,
   // Whether the platform's bridge takes places as Qt's pixels (X11's
   // AT-SPI), so that interfaces are to be wrapped.
   static bool Needed();
-  // The interface for a control, wrapped: the one own makes (registered in
-  // Qt's cache first) or, where it makes none, Qt's own. For the program's
-  // accessibility factory, which Qt calls for object.
-  static QAccessibleInterface* ForObject(QObject* object, QAccessibleInterface* (*own)(QObject*));
+  // A control's interface (in Qt's cache already), wrapped. For the
+  // program's accessibility factory, which gives Qt the wrapper: Qt's cache
+  // keeps the interface wrapped beside it and answers with the wrapper, put
+  // there last.
+  static QAccessibleInterface* Around(QAccessibleInterface* inner);
   ~ScreenPixelsAccessible() override;
 
   // QAccessibleInterface
