@@ -111,6 +111,7 @@ void TForm1::FormCreate() {
   Timer1->stop();
   Form1->SetWidth(207);
   Button2->setText(">>");
+  SetExpanded(Button2, false);
   StatusBar1->Panel(0)->setText("0");
   StatusBar1->Panel(1)->setText(kCreditLine);
 }
@@ -119,9 +120,11 @@ void TForm1::Button2Click() {
   if (Form1->Width() == 360) {
     Form1->SetWidth(207);
     Button2->setText(">>");
+    SetExpanded(Button2, false);
   } else {
     Form1->SetWidth(360);
     Button2->setText("<<");
+    SetExpanded(Button2, true);
   }
 }
 

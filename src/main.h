@@ -11,7 +11,7 @@
 // before the candidate loop (SomeCandidateCanBeNew), fitting numbers of
 // three digits and more into the disc (FitLongBigNumber), the cap on balls a
 // frame draws (kMaxBallsPerFrame), and what screen readers are told
-// (accessible descriptions and Announce).
+// (accessible descriptions, Announce, and SetExpanded for the width toggle).
 #pragma once
 
 #include <QLabel>
@@ -22,6 +22,7 @@
 
 #include "platform/Announcement.h"
 #include "platform/Controls.h"
+#include "platform/Disclosure.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
 

@@ -2,9 +2,11 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPushButton>
 #include <utility>
 
 #include "platform/Announcement.h"
+#include "platform/Disclosure.h"
 #include "platform/Edit.h"
 #include "platform/EditAccessible.h"
 #include "platform/Form.h"
@@ -40,6 +42,10 @@ QAccessibleInterface* Own(QObject* object) {
   if (auto* bar = dynamic_cast<TStatusBar*>(object))
     return new QAccessibleWidget(bar, QAccessible::StatusBar);
   if (auto* edit = dynamic_cast<TEdit*>(object)) return new EditAccessible(edit);
+  if (qobject_cast<QPushButton*>(object)) {
+    QAccessibleInterface* qts = QtsOwn(object);
+    return qts ? new ButtonAccessible(qts) : nullptr;
+  }
   return nullptr;
 }
 

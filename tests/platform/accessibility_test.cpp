@@ -3,11 +3,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <vector>
 
 #include "accessibility_recorder.h"
 #include "platform/Controls.h"
+#include "platform/Disclosure.h"
 
 using namespace platform;
 
@@ -131,6 +133,50 @@ TEST(ListBoxAccessibility, EnteringTheListNamesTheCurrentItem) {
   list.setFocus(Qt::TabFocusReason);
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(focusNamed(), std::vector<int>({-1}));
+}
+
+// A button that shows and hides part of the window is read as a disclosure:
+// expandable, then expanded or collapsed as it was last told, through the
+// interface Qt had made for it before it was told too; the rest is Qt's own
+// button.
+TEST(DisclosureAccessibility, ReadsAsExpandedOrCollapsedAndStaysAButton) {
+  QPushButton button(QStringLiteral(">>"));
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&button);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_FALSE(accessible->state().expandable);
+  EXPECT_FALSE(accessible->state().expanded || accessible->state().collapsed);
+  for (const bool expanded : {false, true, true, false}) {
+    SCOPED_TRACE(expanded ? "expanded" : "collapsed");
+    SetExpanded(&button, expanded);
+    ASSERT_EQ(QAccessible::queryAccessibleInterface(&button), accessible);
+    const QAccessible::State state = accessible->state();
+    EXPECT_TRUE(state.expandable);
+    EXPECT_EQ(state.expanded, expanded);
+    EXPECT_EQ(state.collapsed, !expanded);
+    EXPECT_TRUE(state.focusable);
+  }
+  EXPECT_EQ(accessible->role(), QAccessible::Button);
+  EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral(">>"));
+  EXPECT_EQ(button.text(), QStringLiteral(">>"));
+  QAccessibleActionInterface* actions = accessible->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  QSignalSpy clicked(&button, &QPushButton::clicked);
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return clicked.count() == 1; }));  // released after a moment
+}
+
+// Screen readers are told each change, and nothing when the state stays.
+TEST(DisclosureAccessibility, EachChangeIsSentOnce) {
+  QPushButton button(QStringLiteral(">>"));
+  SetExpanded(&button, false);
+  AccessibilityRecorder recorder;
+  if (!AccessibilityRecorder::Available())
+    GTEST_SKIP() << "no accessibility bridge on this platform";
+  for (const bool expanded : {true, true, false, false, true}) SetExpanded(&button, expanded);
+  int changes = 0;
+  for (const auto& event : AccessibilityRecorder::Events())
+    if (event.type == QAccessible::StateChanged && event.object == &button) ++changes;
+  EXPECT_EQ(changes, 3);
 }
 
 }  // namespace

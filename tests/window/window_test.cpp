@@ -10,6 +10,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "form_fixture.h"
 #include "ink.h"
@@ -366,6 +367,31 @@ TEST_F(WindowTest, ScreenReadersGetAUsefulNameForEveryControl) {
   EXPECT_EQ(name(Form1), "Pellamo");
   EXPECT_EQ(QAccessible::queryAccessibleInterface(Form1->StatusBar1)->role(),
             QAccessible::StatusBar);
+}
+
+// The toggle reads as what it is, a button that shows and hides the list and
+// the settings: collapsed in the narrow window, expanded in the wide one,
+// named by the caption it shows. The other buttons are plain buttons.
+TEST_F(WindowTest, ScreenReadersReadTheToggleAsExpandedOrCollapsed) {
+  auto read = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); };
+  for (QWidget* plain : {Form1->Button1, Form1->Button3, Form1->Button4})
+    EXPECT_FALSE(read(plain)->state().expandable) << plain->objectName().toStdString();
+  struct Shown {
+    const char* caption;
+    bool expanded;
+  };
+  const Shown presses[] = {{">>", false}, {"<<", true}, {">>", false}, {"<<", true}};
+  bool pressed = false;
+  for (const Shown& shown : presses) {
+    if (std::exchange(pressed, true)) Click(Form1->Button2);
+    SCOPED_TRACE(shown.caption);
+    const QAccessible::State state = read(Form1->Button2)->state();
+    EXPECT_TRUE(state.expandable);
+    EXPECT_EQ(state.expanded, shown.expanded);
+    EXPECT_EQ(state.collapsed, !shown.expanded);
+    EXPECT_EQ(Form1->Button2->text(), shown.caption);
+    EXPECT_EQ(read(Form1->Button2)->text(QAccessible::Name), shown.caption);
+  }
 }
 
 TEST_F(WindowTest, CarriesTheProgramsIconAndNamesItsDesktopEntry) {
