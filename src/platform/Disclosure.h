@@ -1,7 +1,8 @@
 // Disclosure buttons: a push button that shows and hides part of the window,
 // which screen readers know as expandable and then expanded or collapsed
-// (Orca names the state with the button). Part of the accessibility code,
-// with the factory that gives every push button this interface.
+// (Orca names the state with the button, and says the new one as it is
+// pressed). Part of the accessibility code, with the factory that gives every
+// push button this interface.
 #pragma once
 
 #include <QAccessibleInterface>

@@ -194,6 +194,24 @@ check "Orca speaks: the last draw and the end of the game" expect_said "$mark" "
 check "Orca speaks: the focus at the end of the game" expect_said "$mark" "Reset push button" "the focus at the end of the game"
 check "Orca speaks the end of the game once" spoken_once "$mark" "抽選できる数字はもうありません"
 
+# The width toggle is a disclosure button: Orca says its state with its
+# caption, and the new state as it is pressed, each way (Qt alone has it say
+# nothing of the press).
+mark=$(lines)
+xdotool key shift+Tab  # from Reset
+check "Orca speaks: on the toggle, collapsed" \
+  expect_said "$mark" "'>> collapsed push button" "on the toggle"
+mark=$(lines)
+xdotool key space
+check "Orca speaks: pressing >>, expanded" expect_said "$mark" "SPEECH OUTPUT: 'expanded'" "pressing >>"
+mark=$(lines)
+xdotool key Tab shift+Tab  # to Reset and back: the toggle read anew
+check "Orca speaks: on the toggle, its new caption expanded" \
+  expect_said "$mark" "'<< expanded push button" "back on the toggle"
+mark=$(lines)
+xdotool key space
+check "Orca speaks: pressing <<, collapsed" expect_said "$mark" "SPEECH OUTPUT: 'collapsed'" "pressing <<"
+
 echo "--- everything Orca said:"
 grep -a "SPEECH OUTPUT" "$log" | sed "s/.*SPEECH OUTPUT: //; s/{.*//"
 e2e_done
