@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/ScreenPixels.h"
+#include "platform/TitleBarStates.h"
 
 namespace platform {
 
@@ -20,6 +21,8 @@ constexpr int kMaxWithinRequests = 8;
 TForm::TForm() : QWidget(nullptr), screens_(*this, [this] { WantWithinScreen(true); }) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  // Qt's own title bar on Wayland offers maximising all the same.
+  new TitleBarStates(*this);
 }
 
 x11::Standing TForm::StandingNow() const {
@@ -129,8 +132,6 @@ void TForm::FollowManager() {
 
 void TForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (windowHandle() && QGuiApplication::platformName().startsWith(u"wayland"))
-    windowHandle()->installEventFilter(this);
   x11::OfferOnlyMoveAndClose(*this);
   screens_.Attach();
   LearnFrame();
@@ -189,33 +190,7 @@ void TForm::KeepWithinScreen(bool fromServer, bool screenChanged) {
 
 void TForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange) return;
-  if (isMaximized() && !(windowFlags() & Qt::WindowMaximizeButtonHint) &&
-      QGuiApplication::platformName().startsWith(u"wayland"))
-    HandBackMaximised();
-  FollowSoon();
-}
-
-bool TForm::eventFilter(QObject* watched, QEvent* event) {
-  // A Wayland compositor applies the state it configures (KWin's fullscreen
-  // and its end, mutter's answer to a maximised state handed back) with the
-  // window's next frame; a window of fixed size, which Qt does not resize,
-  // would show it only when something next repaints. Every configured state
-  // reaches the window's handle, also one the widget has already taken.
-  if (watched == windowHandle() && event->type() == QEvent::WindowStateChange) update();
-  return QWidget::eventFilter(watched, event);
-}
-
-void TForm::HandBackMaximised() {
-  // Where the compositor draws no frame (mutter), Qt 6.4 draws its own with
-  // a maximise box whatever the window's flags say, and mutter grants the
-  // request though the size is fixed, moving the window to the corner. Qt
-  // asks for the normal state again only once the compositor has granted
-  // the maximised one, so it is given back here, and mutter puts the window
-  // back where it stood (with the frame drawn after its answer, which the
-  // filter below asks for).
-  QMetaObject::invokeMethod(
-      this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); }, Qt::QueuedConnection);
+  if (event->type() == QEvent::WindowStateChange) FollowSoon();
 }
 
 void TForm::moveEvent(QMoveEvent* event) {

@@ -41,15 +41,9 @@ class TForm : public QWidget {
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
-  // Watches the window's handle for the states a Wayland compositor
-  // configures.
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ApplyWidth();
-  // Asks the compositor to let go of a maximised state the window never
-  // offered.
-  void HandBackMaximised();
   // Fixes the client size with a minimum never above the maximum.
   void FixSize(const QSize& size);
   // The window as the display server has it now, or as Qt has it where the
