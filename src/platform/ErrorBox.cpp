@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/MessageText.h"
+#include "platform/TitleBarStates.h"
 #include "platform/X11Window.h"
 
 namespace platform {
@@ -66,7 +67,11 @@ void ShowText(QMessageBox& box, QLabel* label, const QString& shown, const QStri
 class ErrorBox : public QMessageBox {
  public:
   ErrorBox(const QString& title, const QString& message, QWidget* parent)
-      : QMessageBox(QMessageBox::Critical, title, {}, QMessageBox::Ok, parent), message_(message) {}
+      : QMessageBox(QMessageBox::Critical, title, {}, QMessageBox::Ok, parent), message_(message) {
+    // Qt's own title bar on Wayland offers minimising and maximising, which
+    // the box does not.
+    new TitleBarStates(*this);
+  }
 
  protected:
   void showEvent(QShowEvent* event) override {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under a headless GNOME Shell on Wayland, where the program draws its own
 # title bar (Qt's, with a maximise box it cannot leave out): a press of that
-# box leaves the window where it stands at its size; the error box takes a
+# box leaves the window where it stands at its size, and the error box's
+# own leaves the box where mutter put it; the error box takes a
 # close of the window, by the × Qt draws, and the program ends once the box
 # is dismissed; the program is listed once on the accessibility bus. And
 # what is right elsewhere: the narrow and wide widths, the box is the
@@ -129,6 +130,35 @@ _box() { [ -n "$(shell_window BOX)" ]; }
 wait_until 20 _box || e2e_fail "no error box"
 box_is_the_windows() { echo "box $(shell_window BOX) over window $(shell_window MAIN)"; }
 check "the error box is the window's" box_is_the_windows
+
+# The box's own title bar, Qt's as the window's: its maximise box is handed
+# back and the box stays where mutter put it.
+# mutter places a window as it first maps it; until then the shell has it
+# in the corner, where nothing of it takes the pointer.
+_box_placed() {
+  local bx by bw
+  read -r bx by bw _ < <(shell_window BOX) && shell_reaches $((bx + bw / 2)) $((by + top / 2)) &&
+    [ "$(shell_window BOX | cut -d' ' -f1,2)" = "$bx $by" ]
+}
+wait_until 20 _box_placed || e2e_fail "the box was never placed: $(shell_window BOX)"
+read -r box_x box_y box_width box_height _ < <(shell_window BOX)
+# box_button N: a click on the box's Nth button from the right (0 the ×).
+box_button() { click_at $((box_x + box_width - 8 - 9 - $1 * (18 + 5))) $((box_y + top / 2)); }
+_box_stands() { [ "$(shell_window BOX)" = "$box_x $box_y $box_width $box_height 0" ]; }
+box_maximise_box_leaves_it() {
+  local pressed handed_back
+  pressed=$(sent set_maximized) handed_back=$(sent unset_maximized)
+  box_button 1
+  _box_pressed() { [ "$(sent set_maximized)" -gt "$pressed" ]; }
+  wait_until 20 _box_pressed || e2e_fail "the press of the box's maximise box never reached the program"
+  # Not given back, mutter keeps the box in the corner, maximised.
+  _box_handed_back() { [ "$(sent unset_maximized)" -gt "$handed_back" ]; }
+  wait_until 10 _box_handed_back || true
+  wait_until 10 _box_stands ||
+    e2e_fail "after the press: $(shell_window BOX) (x y width height maximised), not $box_x $box_y $box_width $box_height 0; $(($(sent unset_maximized) - handed_back)) handed back"
+  echo "handed back $(($(sent unset_maximized) - handed_back)) time, the box stands at $box_x,$box_y, ${box_width}x$box_height"
+}
+check "a press of the box's maximise box leaves the box where mutter put it" box_maximise_box_leaves_it
 
 # The × of the window's own title bar, while the box is open.
 read -r x y width _ < <(shell_window MAIN)
