@@ -5,6 +5,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#if PELLAMO_HAVE_QPA_EVENTS
+#include <qpa/qplatformwindow.h>
+#endif
+
 namespace platform {
 
 TitleBarStates::TitleBarStates(QWidget& window) : QObject(&window), window_(window) {
@@ -16,6 +20,16 @@ void TitleBarStates::Watch() {
   if (!handle || handle == watched_) return;
   watched_ = handle;
   handle->installEventFilter(this);
+  // Qt's minimise box sends its request and forgets it (a Wayland
+  // compositor never says a window is minimised): only the handle's own
+  // state, set as the request goes, tells of it.
+  connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+    if (state == Qt::WindowMinimized && window_.isModal())
+      // Not from within the title bar's handling of the press: showing the
+      // window again makes a new title bar.
+      QMetaObject::invokeMethod(
+          this, [this] { ShowAgain(); }, Qt::QueuedConnection);
+  });
 }
 
 bool TitleBarStates::eventFilter(QObject* watched, QEvent* event) {
@@ -45,6 +59,21 @@ void TitleBarStates::HandBackMaximised() {
   QMetaObject::invokeMethod(
       this, [this] { window_.setWindowState(window_.windowState() & ~Qt::WindowMaximized); },
       Qt::QueuedConnection);
+}
+
+void TitleBarStates::ShowAgain() {
+  // A Wayland client cannot undo a minimise, and mutter brings a window back
+  // on the client's word only after an input event it has just sent. A
+  // window mapped anew is not minimised: its surface is made again beneath
+  // the widget, which stays shown, and with it its modal loop. The
+  // compositor places it as any new window.
+#if PELLAMO_HAVE_QPA_EVENTS
+  if (!watched_ || !window_.isVisible()) return;
+  if (QPlatformWindow* native = watched_->handle()) {
+    native->setVisible(false);
+    native->setVisible(true);
+  }
+#endif
 }
 
 }  // namespace platform

@@ -14,8 +14,9 @@ namespace platform {
 // itself, with minimise and maximise boxes whatever the window's flags say.
 // Watching a top-level widget of fixed size, on Wayland only: a maximised
 // state the window does not offer is handed back, and the window then
-// stands where it stood; and each state the compositor configures is drawn
-// at once.
+// stands where it stood; a modal window that is minimised, which would leave
+// the windows it blocks taking nothing with nothing in sight, is shown
+// again; and each state the compositor configures is drawn at once.
 class TitleBarStates : public QObject {
  public:
   explicit TitleBarStates(QWidget& window);
@@ -26,6 +27,7 @@ class TitleBarStates : public QObject {
  private:
   void Watch();
   void HandBackMaximised();
+  void ShowAgain();
   QWidget& window_;
   QPointer<QWindow> watched_;
 };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Under a headless GNOME Shell on Wayland, where the program draws its own
 # title bar (Qt's, with a maximise box it cannot leave out): a press of that
-# box leaves the window where it stands at its size, and the error box's
-# own leaves the box where mutter put it; the error box takes a
+# box leaves the window where it stands at its size; the error box's own
+# maximise box leaves the box where mutter put it, and its minimise box
+# brings it back in view; the error box takes a
 # close of the window, by the × Qt draws, and the program ends once the box
 # is dismissed; the program is listed once on the accessibility bus. And
 # what is right elsewhere: the narrow and wide widths, the box is the
@@ -132,7 +133,10 @@ box_is_the_windows() { echo "box $(shell_window BOX) over window $(shell_window 
 check "the error box is the window's" box_is_the_windows
 
 # The box's own title bar, Qt's as the window's: its maximise box is handed
-# back and the box stays where mutter put it.
+# back and the box stays where mutter put it; its minimise box, which would
+# hide the box and leave the window blocked with nothing in sight, brings
+# the box back in view, with the keyboard.
+
 # mutter places a window as it first maps it; until then the shell has it
 # in the corner, where nothing of it takes the pointer.
 _box_placed() {
@@ -159,6 +163,19 @@ box_maximise_box_leaves_it() {
   echo "handed back $(($(sent unset_maximized) - handed_back)) time, the box stands at $box_x,$box_y, ${box_width}x$box_height"
 }
 check "a press of the box's maximise box leaves the box where mutter put it" box_maximise_box_leaves_it
+
+box_minimise_box_brings_it_back() {
+  shell_watch_minimise BOX
+  box_button 2
+  wait_until 20 shell_was_minimised || e2e_fail "the press of the box's minimise box never minimised it"
+  _box_back() { [ "$(shell_window_seen BOX)" = "false true" ]; }
+  wait_until 20 _box_back || e2e_fail "the box (minimised, in view) is $(shell_window_seen BOX)"
+  wait_until 20 _box_placed || e2e_fail "the box came back, but was never placed: $(shell_window BOX)"
+  wait_until 20 shell_has_focus BOX || e2e_fail "the box came back without the keyboard"
+  echo "minimised, the box came back at $(shell_window BOX), with the keyboard"
+}
+check "a press of the box's minimise box brings the box back in view, with the keyboard" \
+  box_minimise_box_brings_it_back
 
 # The × of the window's own title bar, while the box is open.
 read -r x y width _ < <(shell_window MAIN)

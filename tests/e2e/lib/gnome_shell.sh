@@ -9,6 +9,10 @@
 # Windows   shell_eval JS              prints what JS gives (a string)
 #           shell_window MAIN|BOX      "X Y WIDTH HEIGHT MAXIMISED" of the
 #                                      program's window or its error box
+#           shell_window_seen MAIN|BOX "MINIMISED IN-VIEW" of it
+#           shell_watch_minimise MAIN|BOX
+#                                      notes a minimise of it from now on
+#           shell_was_minimised        one was noted since
 #           shell_focus MAIN|BOX       gives it the keyboard
 #           shell_has_focus MAIN|BOX   it has the keyboard
 # Input     shell_point X Y            moves the pointer there
@@ -102,6 +106,19 @@ shell_window() {
   shell_eval "$(_gs_windows "$1").map(w => { const f = w.get_frame_rect();
     return [f.x, f.y, f.width, f.height, w.get_maximized()].join(' '); }).join('')"
 }
+# shell_window_seen MAIN|BOX: whether the window is minimised, and whether
+# it is in view.
+shell_window_seen() {
+  shell_eval "$(_gs_windows "$1").map(w => [w.minimized, w.showing_on_its_workspace()].join(' ')).join('')"
+}
+# shell_watch_minimise MAIN|BOX: from now on, a minimise of that window is
+# noted, however short (a program may undo it at once), and
+# shell_was_minimised tells whether one came.
+shell_watch_minimise() {
+  shell_eval "global._pellamoMinimised = false; $(_gs_windows "$1").forEach(w =>
+    w.connect('notify::minimized', () => { if (w.minimized) global._pellamoMinimised = true; })); ''" >/dev/null
+}
+shell_was_minimised() { [ "$(shell_eval 'String(global._pellamoMinimised)')" = true ]; }
 _gs_windows() {
   local parent='!w.get_transient_for()'
   [ "$1" = BOX ] && parent='w.get_transient_for()'
