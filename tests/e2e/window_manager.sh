@@ -237,6 +237,47 @@ error_box() {
 }
 check "the error box is modal, transient for the window, over it, and copies its message" error_box
 
+# The box offers neither minimising nor maximising, as the window does not.
+# openbox offers minimising all the same, and a minimise there takes the
+# window with the box, both coming back together: no window is left
+# blocked with nothing in sight.
+box_offers_no_minimise_or_maximise() {
+  local box motif actions action
+  click 使用する数字
+  xdotool key ctrl+a type abc
+  click Accept
+  box_opened() { box=$(error_box_of "$window"); }
+  wait_until 20 box_opened || e2e_fail "no error box"
+  _actions_set() { xprop -id "$box" _NET_WM_ALLOWED_ACTIONS | grep -q =; }
+  wait_until 20 _actions_set || e2e_fail "the manager set no allowed actions on the box"
+  motif=$(xprop -id "$box" _MOTIF_WM_HINTS | sed 's/.*= //')
+  actions=$(xprop -id "$box" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //')
+  echo "Motif hints $motif; allowed actions: $actions"
+  # Functions: move, resize and close (no minimise 0x8 or maximise 0x10);
+  # decorations: no minimise 0x20 or maximise 0x40 button.
+  [ "$motif" = "0x3, 0x26, 0x1e, 0x0, 0x0" ] || e2e_fail "Motif hints $motif"
+  for action in MAXIMIZE_HORZ MAXIMIZE_VERT; do
+    ! grep -q "_NET_WM_ACTION_$action\b" <<<"$actions" || e2e_fail "$action allowed"
+  done
+  if [ "$manager" = openbox ]; then
+    xdotool windowminimize "$box"
+    _both_hidden() { _ws_unmapped "$box" && _ws_unmapped "$window"; }
+    wait_until 20 _both_hidden || e2e_fail "the box minimised without the window: $(state_of "$window")"
+    wmctrl -i -a "$window"
+    _both_back() { ! _ws_unmapped "$box" && ! _ws_unmapped "$window" && [ "$(xdotool getwindowfocus)" = "$box" ]; }
+    wait_until 20 _both_back ||
+      e2e_fail "after the window was activated: box $(state_of "$box"), window $(state_of "$window"), focus $(xdotool getwindowfocus)"
+    echo "minimised, the box took the window with it, and both came back, the box with the keyboard"
+  else
+    ! grep -q "_NET_WM_ACTION_MINIMIZE" <<<"$actions" || e2e_fail "MINIMIZE allowed"
+  fi
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  wait_until 20 error_box_closed "$window" || e2e_fail "the box did not close"
+}
+check "the error box offers no minimise or maximise (openbox's minimise takes the window along)" \
+  box_offers_no_minimise_or_maximise
+
 # within_screen TEXT: the box for a text that would not fit stands within
 # the screen, framed, with its OK button in sight.
 within_screen() {
