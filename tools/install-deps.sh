@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running the program need;
-# with --tests also those every test needs, with --bench those the footprint
+# with --tests also those every test needs, with --bench those the benchmarks
 # benchmark needs, with --windows those the Windows cross-build needs. Skips
 # what is already there; installs through sudo when not root.
 set -euo pipefail
@@ -27,7 +27,7 @@ case "${1:-}" in
       weston qt6-wayland qt6-gtk-platformtheme gnome-shell kwin-wayland breeze xwayland
     )
     ;;
-  --bench) packages+=(xvfb xdotool x11-utils imagemagick python3-xlib) ;;
+  --bench) packages+=(xvfb xdotool x11-utils imagemagick python3-xlib openbox dbus) ;;
   --windows)
     packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools
       imagemagick zip xz-utils wixl msitools python3-olefile python3-pefile googletest)

@@ -4,8 +4,9 @@
 # Sessions  enter_private_session ARGS...   start_xvfb [SCREEN]   stop_xvfb
 #           start_window_manager NAME LOG [ARGUMENT...]   start_wine
 #           start_x_trace TRACE              take_user_lock NAME SECONDS
+#           start_delayed_display MILLISECONDS LOG
 # Sets      XVFB_PID, DISPLAY (start_xvfb), WM_PID (start_window_manager),
-#           TRACE_DISPLAY (start_x_trace),
+#           TRACE_DISPLAY (start_x_trace), DELAYED_DISPLAY (start_delayed_display),
 #           HOME, XDG_*, PELLAMO_PRIVATE_SESSION (enter_private_session),
 #           WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES (start_wine)
 # Reads     E2E_WORK (openbox's settings, Wine's prefix), HOME (fluxbox's),
@@ -123,6 +124,26 @@ start_x_trace() {
   flock -u "$lock"
   exec {lock}<&-
   TRACE_DISPLAY=":$display"
+}
+
+# start_delayed_display MILLISECONDS LOG: a display of its own in front of
+# DISPLAY's server that passes every byte MILLISECONDS late each way, as a
+# remote display does (tests/e2e/delayed_display.py, which writes to LOG
+# each client's map, first paint and waits for replies between the two);
+# sets DELAYED_DISPLAY to it. It ends when the script exits.
+start_delayed_display() {
+  local lock display server=/tmp/.X11-unix/X${DISPLAY#:}
+  _e2e_open_display_lock lock || e2e_fail "cannot read the display numbers' lock $(_e2e_display_lock)"
+  flock -w 60 "$lock" || true
+  display=$(_e2e_free_display)
+  python3 "$E2E_HERE/delayed_display.py" --listen "/tmp/.X11-unix/X$display" --server "$server" \
+    --delay-ms "$1" --log "$2" {lock}<&- >"$2.out" 2>&1 &
+  started $!
+  _e2e_listens() { [ -S "/tmp/.X11-unix/X$display" ]; }
+  wait_until 20 _e2e_listens || e2e_fail "the delayed display did not listen on :$display: $(cat "$2.out")"
+  flock -u "$lock"
+  exec {lock}<&-
+  DELAYED_DISPLAY=":$display"
 }
 
 stop_xvfb() {
