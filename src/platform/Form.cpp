@@ -18,7 +18,10 @@ constexpr auto kHeldStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 constexpr int kMaxWithinRequests = 8;
 }  // namespace
 
-TForm::TForm() : QWidget(nullptr), screens_(*this, [this] { WantWithinScreen(true); }) {
+TForm::TForm()
+    : QWidget(nullptr),
+      screens_(*this, [this] { WantWithinScreen(true); }),
+      firstPaint_(*this, [this] { AfterFirstPaint(); }) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   // Qt's own title bar on Wayland offers maximising all the same.
@@ -54,7 +57,8 @@ void TForm::LearnFrame() {
   // fullscreen window has none, and a maximised one may lose its sides.
   // (Qt's idea of the state may lag behind or, under some managers, stay
   // maximised after a restore; it only keeps a frame from being learnt.)
-  if (learntFrame_ >= 0 || (windowState() & (kHeldStates | Qt::WindowMinimized)) || !isVisible())
+  if (learntFrame_ >= 0 || (windowState() & (kHeldStates | Qt::WindowMinimized)) || !isVisible() ||
+      firstPaint_.Awaited())
     return;
   if (frameGeometry().height() <= height()) return;
   learntFrame_ = CountedFrame();
@@ -78,7 +82,7 @@ void TForm::SetWidth(int outerWidth) {
 }
 
 void TForm::ApplyWidth() {
-  if (outerWidth_ <= 0) return;
+  if (outerWidth_ <= 0 || firstPaint_.Awaited()) return;
   // Resizing a window the manager holds fullscreen or maximised makes most
   // managers drop the state and the window's place with it; the width
   // waits until the manager lets the window go, and is then taken where the
@@ -111,7 +115,7 @@ void TForm::FollowSoon() {
 }
 
 void TForm::FollowManager() {
-  if (!isVisible() || isMinimized()) return;
+  if (!isVisible() || isMinimized() || firstPaint_.Awaited()) return;
   const std::optional<QRect> wanted = place_.Follow(
       StandingNow(), minimumSize(), QSize(outerWidth_ - CountedFrame(), minimumHeight()),
       screen() ? std::optional(screen()->availableGeometry()) : std::nullopt);
@@ -145,7 +149,7 @@ void TForm::WantWithinScreen(bool screenChanged) {
 }
 
 void TForm::KeepWithinScreen(bool fromServer, bool screenChanged) {
-  if (!isVisible() || isMinimized() || !screen()) return;
+  if (!isVisible() || isMinimized() || !screen() || firstPaint_.Awaited()) return;
   const x11::Standing now = StandingNow();
   if (now.held) return;
   // The fixed place suits an ordinary screen at scale 1; a small screen or a
@@ -186,6 +190,13 @@ void TForm::KeepWithinScreen(bool fromServer, bool screenChanged) {
     x11::AskForGeometry(*this, QRect(place, fixed));
   else
     setGeometry(QRect(place, fixed));
+}
+
+void TForm::AfterFirstPaint() {
+  WantWithinScreen(true);
+  LearnFrame();
+  ApplyWidth();
+  FollowManager();
 }
 
 void TForm::changeEvent(QEvent* event) {

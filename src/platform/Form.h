@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/FirstPaint.h"
 #include "platform/PlaceKeeper.h"
 #include "platform/ScreenFollower.h"
 #include "platform/X11Window.h"
@@ -76,6 +77,11 @@ class TForm : public QWidget {
   // Requests left to a wish to lie within the screen.
   int withinRequests_ = 0;
   ScreenFollower screens_;
+  // What asks the server where the window stands (LearnFrame, ApplyWidth,
+  // FollowManager, KeepWithinScreen) waits for the window's first paint,
+  // and is then done as a move and a change of screen would have done it.
+  void AfterFirstPaint();
+  FirstPaint firstPaint_;
 };
 
 }  // namespace platform
