@@ -132,11 +132,14 @@ start_x_trace() {
 # each client's map, first paint and waits for replies between the two);
 # sets DELAYED_DISPLAY to it. It ends when the script exits.
 start_delayed_display() {
-  local lock display server=/tmp/.X11-unix/X${DISPLAY#:}
+  local lock display python server=/tmp/.X11-unix/X${DISPLAY#:}
+  # The interpreter itself, not a wrapper that a python3 on PATH may be:
+  # the process ended by its id must be the one that takes its socket away.
+  python=$(python3 -c 'import sys; print(sys.executable)')
   _e2e_open_display_lock lock || e2e_fail "cannot read the display numbers' lock $(_e2e_display_lock)"
   flock -w 60 "$lock" || true
   display=$(_e2e_free_display)
-  python3 "$E2E_HERE/delayed_display.py" --listen "/tmp/.X11-unix/X$display" --server "$server" \
+  "$python" "$E2E_HERE/delayed_display.py" --listen "/tmp/.X11-unix/X$display" --server "$server" \
     --delay-ms "$1" --log "$2" {lock}<&- >"$2.out" 2>&1 &
   started $!
   _e2e_listens() { [ -S "/tmp/.X11-unix/X$display" ]; }
