@@ -119,6 +119,9 @@ start_x_trace() {
   display=$(_e2e_free_display)
   xtrace -k -n -d "$DISPLAY" -D ":$display" -o "$1" {lock}<&- >"$1.out" 2>&1 &
   started $!
+  # xtrace leaves its socket behind as it ends, and the number would stay
+  # taken.
+  at_exit_last "rm -f /tmp/.X11-unix/X$display"
   _e2e_listens() { [ -S "/tmp/.X11-unix/X$display" ]; }
   wait_until 20 _e2e_listens || e2e_fail "xtrace did not listen on :$display: $(cat "$1.out")"
   flock -u "$lock"
