@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running the program need;
 # with --tests also those every test needs, with --bench those the benchmarks
-# benchmark needs, with --windows those the Windows cross-build needs. Skips
+# need, with --windows those the Windows cross-build needs. Skips
 # what is already there; installs through sudo when not root.
 set -euo pipefail
 
