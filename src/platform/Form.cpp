@@ -20,7 +20,7 @@ constexpr int kMaxWithinRequests = 8;
 
 TForm::TForm()
     : QWidget(nullptr),
-      screens_(*this, [this] { WantWithinScreen(true); }),
+      screens_(*this, [this] { WantWithinScreen(Reckon::kAfterScreenChange); }),
       firstPaint_(*this, [this] { AfterFirstPaint(); }) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -64,7 +64,7 @@ void TForm::LearnFrame() {
   learntFrame_ = CountedFrame();
   place_.LearnFrame(StandingNow().frame);
   // The frame may carry the window past the screen's edge.
-  WantWithinScreen();
+  WantWithinScreen(Reckon::kFromQtsBelief);
 }
 
 int TForm::Width() const {
@@ -96,7 +96,7 @@ void TForm::ApplyWidth() {
   if (width() == client) return;
   const bool wider = client > width();
   FixSize(QSize(client, minimumHeight()));
-  if (wider) WantWithinScreen();
+  if (wider) WantWithinScreen(Reckon::kFromQtsBelief);
 }
 
 void TForm::FollowSoon() {
@@ -109,7 +109,7 @@ void TForm::FollowSoon() {
         FollowManager();
         // The server has said more: where the window stands now decides
         // whether it lies within the screen yet, whatever came first.
-        if (withinRequests_ > 0) KeepWithinScreen(true, false);
+        if (withinRequests_ > 0) KeepWithinScreen(Reckon::kFromServer, false);
       },
       Qt::QueuedConnection);
 }
@@ -140,15 +140,14 @@ void TForm::showEvent(QShowEvent* event) {
   screens_.Attach();
   LearnFrame();
   ApplyWidth();
-  WantWithinScreen();
+  WantWithinScreen(Reckon::kFromQtsBelief);
 }
 
-void TForm::WantWithinScreen(bool screenChanged) {
-  withinRequests_ = kMaxWithinRequests;
-  KeepWithinScreen(screenChanged, screenChanged);
+void TForm::WantWithinScreen(Reckon reckon) {
+  KeepWithinScreen(reckon, true);
 }
 
-void TForm::KeepWithinScreen(bool fromServer, bool screenChanged) {
+void TForm::KeepWithinScreen(Reckon reckon, bool anew) {
   if (!isVisible() || isMinimized() || !screen() || firstPaint_.Awaited()) return;
   const x11::Standing now = StandingNow();
   if (now.held) return;
@@ -164,6 +163,8 @@ void TForm::KeepWithinScreen(bool fromServer, bool screenChanged) {
   // have lost or changed what was asked.
   const QSize fixed = minimumSize();
   const QRect room = ToScreenPixels(*this, screen()->availableGeometry());
+  const bool fromServer = reckon != Reckon::kFromQtsBelief;
+  const bool screenChanged = reckon == Reckon::kAfterScreenChange;
   const QPoint at =
       fromServer ? now.clientPixels.topLeft() : ToScreenPixels(*this, geometry()).topLeft();
   const QRect client(at, ToScreenPixels(*this, rect()).size());
@@ -177,11 +178,17 @@ void TForm::KeepWithinScreen(bool fromServer, bool screenChanged) {
   if (!screenChanged && (size() != fixed || (fromServer && !ownSize))) return;
   const bool stale = screenChanged && !ownSize && size() == fixed;
   if (!within && !stale) {
-    // Until the window is mapped, where it stands is only Qt's wish.
-    if (windowHandle() && windowHandle()->isVisible()) withinRequests_ = 0;
+    // Only the server can say the window stands within: what Qt believes
+    // may be a request on its way, or one the manager lost or changed.
+    if (fromServer && windowHandle() && windowHandle()->isVisible()) withinRequests_ = 0;
     return;
   }
-  if (withinRequests_ <= 0) return;
+  // A request asked anew is followed up until the server has the window
+  // within, a bounded number of times.
+  if (anew)
+    withinRequests_ = kMaxWithinRequests;
+  else if (withinRequests_ <= 0)
+    return;
   --withinRequests_;
   const QPoint place = within.value_or(FromScreenPixels(*this, at));
   // Qt would send nothing for a place or a size it believes the window has
@@ -193,7 +200,7 @@ void TForm::KeepWithinScreen(bool fromServer, bool screenChanged) {
 }
 
 void TForm::AfterFirstPaint() {
-  WantWithinScreen(true);
+  WantWithinScreen(Reckon::kAfterScreenChange);
   LearnFrame();
   ApplyWidth();
   FollowManager();
@@ -230,7 +237,7 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* res
   // screen, else).
   if (x11::ChangesFrame(*this, eventType, message))
     QMetaObject::invokeMethod(
-        this, [this] { WantWithinScreen(); }, Qt::QueuedConnection);
+        this, [this] { WantWithinScreen(Reckon::kFromServer); }, Qt::QueuedConnection);
   // Qt drops a close request for a window that a modal box blocks, and the
   // program would go on after the user asked it to end. The request is
   // taken as any other: it ends the program once the handler that opened

@@ -56,14 +56,16 @@ class TForm : public QWidget {
   // The same, once the events now pending have been handled.
   void FollowSoon();
   // Moves the window just enough to lie within the screen's free area, at
-  // its size in the screen's pixels, and asks again as the server reports,
-  // until it stands there or has asked kMaxWithinRequests times; at first
-  // from where Qt believes it stands, but after its screen changed from
-  // where the server has it.
-  void WantWithinScreen(bool screenChanged = false);
-  // One step of that: asks where the window does not lie within the screen,
-  // reckoned from where the server has it or where Qt believes it stands.
-  void KeepWithinScreen(bool fromServer, bool screenChanged);
+  // its size in the screen's pixels, and, where it asked, asks again at each
+  // report of the server until the server has it there, or
+  // kMaxWithinRequests times.
+  // Where it stands is reckoned from what Qt believes (with its own
+  // requests on their way), from what the server says, or, after its screen
+  // changed, from what the server says of a size Qt may believe no more.
+  enum class Reckon { kFromQtsBelief, kFromServer, kAfterScreenChange };
+  void WantWithinScreen(Reckon reckon);
+  // One step of that: anew, or following up a request.
+  void KeepWithinScreen(Reckon reckon, bool anew);
   int CountedFrame() const;
   void LearnFrame();
   int outerWidth_ = 0;
@@ -74,7 +76,7 @@ class TForm : public QWidget {
   // held it, not taken yet.
   PlaceKeeper place_;
   bool followQueued_ = false;
-  // Requests left to a wish to lie within the screen.
+  // Requests left to follow up one that asked the window within the screen.
   int withinRequests_ = 0;
   ScreenFollower screens_;
   // What asks the server where the window stands (LearnFrame, ApplyWidth,
