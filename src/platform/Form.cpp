@@ -62,7 +62,7 @@ void TForm::LearnFrame() {
     return;
   if (frameGeometry().height() <= height()) return;
   learntFrame_ = CountedFrame();
-  place_.LearnFrame(StandingNow().frame);
+  place_.LearnFrame(StandingNow());
   // The frame may carry the window past the screen's edge.
   WantWithinScreen(Reckon::kFromQtsBelief);
 }

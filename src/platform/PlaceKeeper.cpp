@@ -43,9 +43,11 @@ std::optional<QRect> PlaceKeeper::Follow(const x11::Standing& now, const QSize& 
     // size and state one step at a time (fluxbox takes the frame's sides off
     // and moves it into the corner before it stretches it and says so), so
     // the frame must also be as the manager says it is.
-    if (!now.held && now.frameAsSaid && now.client.size() == ownSize && ownFrame_ &&
-        now.frame == *ownFrame_)
+    if (!now.held && now.frameAsSaid && now.client.size() == ownSize && ownFramePixels_ &&
+        now.framePixels == *ownFramePixels_) {
       ownPlace_ = now.client.topLeft();
+      ownFrame_ = now.frame;
+    }
     return std::nullopt;
   }
   if (now.held) {

@@ -15,8 +15,13 @@ namespace platform {
 
 class PlaceKeeper {
  public:
-  // The frame the manager gives the window in its normal state.
-  void LearnFrame(const QMargins& frame) { ownFrame_ = frame; }
+  // The frame the manager gives the window in its normal state, as it
+  // stands now. The manager draws it alike in the screen's pixels on every
+  // monitor; in Qt's it differs with each monitor's scale.
+  void LearnFrame(const x11::Standing& now) {
+    ownFrame_ = now.frame;
+    ownFramePixels_ = now.framePixels;
+  }
 
   // A width was set while the manager held the window: it waits until the
   // manager lets the window go.
@@ -36,7 +41,9 @@ class PlaceKeeper {
 
  private:
   static constexpr int kMaxRequests = 8;
+  // In Qt's pixels on the monitor where the window last stood in it.
   std::optional<QMargins> ownFrame_;
+  std::optional<QMargins> ownFramePixels_;
   std::optional<QPoint> ownPlace_;
   bool widthPending_ = false;
   int requests_ = 0;

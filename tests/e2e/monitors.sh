@@ -13,7 +13,8 @@
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/desktop.sh"
-need xrandr
+source "$(dirname "$0")/lib/window_states.sh"
+need xrandr wmctrl
 need_python pyatspi
 enter_private_session "$@"
 work=$E2E_WORK
@@ -61,6 +62,14 @@ widened_on_r() {
   wait_until 20 lies_within "$window" 1024 0 2448 900 || e2e_fail "off R: $(frame_rect "$window")"
 }
 check "widened on R the window is twice the wide layout, within R" widened_on_r
+# The frame the manager draws on R is the one it drew on L, but half as
+# large in Qt's pixels: the window still knows where it stands of its own.
+check "on R the toggle pressed while fullscreen leaves the window where it stood, narrow at scale 2" \
+  survives "$window" FULLSCREEN "wmctrl -i -r $window -b add,fullscreen" \
+  "wmctrl -i -r $window -b remove,fullscreen" $((2 * narrow)) "press_toggle $window '<<' person"
+check "and again, wide" \
+  survives "$window" FULLSCREEN "wmctrl -i -r $window -b add,fullscreen" \
+  "wmctrl -i -r $window -b remove,fullscreen" $((2 * wide)) "press_toggle $window '>>' person"
 to_l_wide() {
   move_to "$window" 200 100
   becomes "$window" "$wide" 259

@@ -14,14 +14,15 @@ const QMargins kFrame(1, 20, 1, 1);
 const QSize kOwn(205, 259), kWide(358, 259);
 const QRect kScreen(0, 0, 1024, 768);
 
+// At scale 1, where Qt's pixels are the screen's.
 x11::Standing At(QPoint place, QSize size = kOwn, QMargins frame = kFrame, bool held = false,
                  bool frameAsSaid = true) {
-  return {QRect(place, size), frame, held, frameAsSaid};
+  return {QRect(place, size), frame, held, frameAsSaid, QRect(place, size), frame};
 }
 
 PlaceKeeper StandingAt(QPoint place) {
   PlaceKeeper keeper;
-  keeper.LearnFrame(kFrame);
+  keeper.LearnFrame(At(place));
   EXPECT_EQ(keeper.Follow(At(place), kOwn, kWide, kScreen), std::nullopt);
   return keeper;
 }
@@ -160,4 +161,21 @@ TEST(PlaceWithin, KeepsTheFrameWithinToTheScreensPixel) {
     SCOPED_TRACE(row.what);
     EXPECT_EQ(PlaceWithin(row.client, openbox, row.room, row.ratio, row.origin), row.place);
   }
+}
+
+// On a monitor at scale 2 the manager draws the frame it drew at scale 1,
+// which is half as large in Qt's pixels: where the window stands in it
+// there is its own place, and it comes back there once let go.
+TEST(PlaceKeeper, KnowsItsFrameOnAMonitorOfAnotherScale) {
+  PlaceKeeper keeper = StandingAt({190, 127});
+  const QMargins halved(0, 10, 0, 0);
+  x11::Standing onR = At({1300, 100}, kOwn, halved);
+  onR.framePixels = kFrame;
+  EXPECT_EQ(keeper.Follow(onR, kOwn, kWide, std::nullopt), std::nullopt);
+  keeper.HoldWidth();
+  EXPECT_EQ(keeper.Follow(At({1024, 0}, {712, 450}, {}, true), kOwn, kWide, std::nullopt),
+            std::nullopt);
+  x11::Standing corner = At({1025, 10}, kOwn, halved);
+  corner.framePixels = kFrame;
+  EXPECT_EQ(keeper.Follow(corner, kOwn, kWide, std::nullopt), QRect(1300, 100, 358, 259));
 }
