@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/LastFrame.h"
 #include "platform/MessageText.h"
 #include "platform/TitleBarStates.h"
 #include "platform/X11Window.h"
@@ -71,6 +72,14 @@ class ErrorBox : public QMessageBox {
     // Qt's own title bar on Wayland offers minimising and maximising, which
     // the box does not.
     new TitleBarStates(*this);
+  }
+
+  // Dismissed once the compositor has answered the box's last frame
+  // (LastFrameAnswered).
+  void setVisible(bool visible) override {
+    if (visible || !isVisible()) return QMessageBox::setVisible(visible);
+    const LastFrameAnswered answered(*this);
+    QMessageBox::setVisible(false);
   }
 
  protected:

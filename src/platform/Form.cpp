@@ -28,6 +28,12 @@ TForm::TForm()
   new TitleBarStates(*this);
 }
 
+void TForm::setVisible(bool visible) {
+  if (visible || !isVisible()) return QWidget::setVisible(visible);
+  const LastFrameAnswered answered(*this);
+  QWidget::setVisible(false);
+}
+
 x11::Standing TForm::StandingNow() const {
   // Until Qt has mapped the window no manager has framed or held it, and
   // where it stands is what Qt asked for: the server need not be asked.

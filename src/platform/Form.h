@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/FirstPaint.h"
+#include "platform/LastFrame.h"
 #include "platform/PlaceKeeper.h"
 #include "platform/ScreenFollower.h"
 #include "platform/X11Window.h"
@@ -33,6 +34,10 @@ class TForm : public QWidget {
 
   // Run once the form is built, before it is first shown.
   std::function<void()> OnCreate;
+
+  // Hidden once the compositor has answered the window's last frame
+  // (LastFrameAnswered).
+  void setVisible(bool visible) override;
 
  protected:
   // The frame's thickness is known only once the window is on screen; the
