@@ -5,7 +5,8 @@
 # maximise box leaves the box where mutter put it, and its minimise box
 # brings it back in view; the error box takes a
 # close of the window, by the × Qt draws, and the program ends once the box
-# is dismissed; the program is listed once on the accessibility bus. And
+# is dismissed, the box and the window each going only once their last
+# frame is answered; the program is listed once on the accessibility bus. And
 # what is right elsewhere: the narrow and wide widths, the box is the
 # window's. On mutter's Xwayland: the box centred over the window, and
 # mutter's close while it is open.
@@ -191,6 +192,7 @@ shell_key Return
 _box_gone() { [ -z "$(shell_window BOX)" ]; }
 wait_until 20 _box_gone || e2e_fail "Return left the box open"
 check_clean_exit "$app" 10 "the × pressed while the box was open ends the program once the box is dismissed"
+check "the box and the window each went with their last frame answered" frames_answered "$work/app.log"
 
 # --- On mutter's Xwayland, where mutter draws the frame: the box centred
 # frame over frame, and mutter's close while it is open.

@@ -3,7 +3,8 @@
 # native Wayland client, fullscreen asked for by KWin, and its end, take
 # effect at once, without waiting for something to repaint the window, and
 # KWin's close while the error box is open ends the program once the box is
-# dismissed; on
+# dismissed, the box and the window each going only once their last frame
+# is answered; on
 # Xwayland, the error box stands centred over the window, frame over frame,
 # and KWin's close while the box is open ends the program once the box is
 # dismissed. And the widths, narrow and wide.
@@ -84,6 +85,7 @@ check "KWin's close of the native window leaves the box open" \
   box_stays_open "$app" "KWin's close" _box
 atspi press OK
 check_clean_exit "$app" 10 "KWin's close of the native window while the box was open ends the program once it is dismissed"
+check "the native box and window each went with their last frame answered" frames_answered "$work/app.log"
 
 # --- Xwayland: the window and its box as X windows, controls from AT-SPI.
 start_program "$work/app.log" "$program" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

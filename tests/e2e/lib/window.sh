@@ -3,7 +3,7 @@
 #
 # Program   start_program LOG PROGRAM [VAR=VALUE...]   find_window SECONDS
 #           start_program_unlisted LOG PROGRAM [VAR=VALUE...]
-#           start_on_wayland LOG PROGRAM
+#           start_on_wayland LOG PROGRAM    frames_answered LOG
 #           close_window WINDOW    expect_clean_exit PID SECONDS
 #           check_clean_exit PID SECONDS [NAME]
 # Places    window_origin WINDOW   client_size WINDOW   frame_rect WINDOW
@@ -58,6 +58,33 @@ start_on_wayland() {
     WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$2" >"$1" 2>&1 &
   APP_PID=$!
   started "$APP_PID"
+}
+
+# frames_answered LOG: a check that, in the protocol LOG of start_on_wayland,
+# every window's surface that went had had the compositor's answer to the
+# last frame it asked for: a frame callback still pending as its surface
+# goes is destroyed by Qt 6.4 from the main thread, racing its frame
+# thread's dispatch of the answer (an abort in libwayland, now and then).
+frames_answered() {
+  awk '
+    function id(text, kind) { match(text, kind "@[0-9]+"); return substr(text, RSTART + length(kind) + 1, RLENGTH - length(kind) - 1) }
+    / -> xdg_wm_base@[0-9]+\.get_xdg_surface\(/ { window[id($0, "wl_surface")] = 1 }
+    / -> wl_surface@[0-9]+\.frame\(/ { surface = id($0, "wl_surface"); callback = id($0, "wl_callback")
+      asked[surface] = callback; of[callback] = surface }
+    /\] wl_callback@[0-9]+\.done\(/ { callback = id($0, "wl_callback")
+      if (callback in of) { delete asked[of[callback]]; delete of[callback] } }
+    / -> wl_surface@[0-9]+\.destroy\(\)/ { surface = id($0, "wl_surface")
+      if (!(surface in window)) next
+      delete window[surface]; gone++
+      if (surface in asked) {
+        unanswered++
+        print "wl_surface@" surface " went with wl_callback@" asked[surface] " unanswered"
+        delete of[asked[surface]]; delete asked[surface]
+      } }
+    END {
+      print gone + 0 " windows went, " unanswered + 0 " with a frame unanswered"
+      exit !(gone > 0 && unanswered == 0)
+    }' "$1"
 }
 
 # find_window SECONDS: prints the id of the program's visible window, titled
