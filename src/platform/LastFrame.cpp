@@ -18,37 +18,31 @@ constexpr std::chrono::milliseconds kAnswerBound{500};
 
 // Ends the wait on the update Qt gives once the window's frame callback has
 // been answered, and keeps that update from the window, which would paint
-// again and ask for another callback. A window Qt counted unexposed for an
-// answer that was late is exposed again by the answer itself, without an
-// update.
+// again and ask for another callback. Two are awaited: Qt may give the
+// first for an answer to an earlier callback, handled only after the window
+// painted once more and asked for the one now pending; painting is off
+// from the first request on, so the second is given only with none.
 class AnswerWatch : public QObject {
  public:
-  AnswerWatch(QWindow& window, QEventLoop& wait)
-      : window_(window), wait_(wait), unexposed_(!window.isExposed()) {
+  AnswerWatch(QWindow& window, QEventLoop& wait) : window_(window), wait_(wait) {
     window_.installEventFilter(this);
   }
   ~AnswerWatch() override { window_.removeEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != &window_) return false;
-    if (event->type() == QEvent::UpdateRequest) {
+    if (watched != &window_ || event->type() != QEvent::UpdateRequest) return false;
+    if (++updates_ == 2)
       wait_.quit();
-      return true;
-    }
-    if (event->type() == QEvent::Expose) {
-      if (!window_.isExposed())
-        unexposed_ = true;
-      else if (unexposed_)
-        wait_.quit();
-    }
-    return false;
+    else
+      window_.requestUpdate();
+    return true;
   }
 
  private:
   QWindow& window_;
   QEventLoop& wait_;
-  bool unexposed_;
+  int updates_ = 0;
 };
 
 }  // namespace

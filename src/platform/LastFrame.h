@@ -13,7 +13,7 @@ namespace platform {
 
 // Held while a top-level window is hidden. On Wayland, where the window is
 // shown, it stops the window's painting, asks Qt for an update, which Qt
-// gives only once no frame callback is pending, and handles all but input
+// gives once no frame callback is pending, twice, and handles all but input
 // until then: the window then has no callback left to destroy, and none is
 // asked for while painting stays off. A compositor that answers nothing in
 // half a second is not showing the window: the window goes without the
