@@ -40,6 +40,8 @@ _pointer_moved() {
   shell_point "$3" "$4"
   [ "$(_pointer_events "$1")" -gt "$2" ]
 }
+_keys() { grep -c 'wl_keyboard@[0-9]*\.key(' "$1" || true; }
+_typed() { [ "$(_keys "$1")" -gt "$2" ]; }
 _releases() { grep -c 'wl_pointer@[0-9]*\.button(.*, 0)' "$1" || true; }
 _released() { [ "$(_releases "$1")" -gt "$2" ]; }
 _shown() { [ -n "$(shell_window MAIN)" ]; }
@@ -65,7 +67,7 @@ click() {
 # protocol in LOG), presses the window's × and dismisses the box; prints the
 # step that could not be done, if one could not.
 close_once() {
-  local log=$1 x y width height client_width client_height side top releases
+  local log=$1 x y width height client_width client_height side top keys releases
   wait_until 30 _shown || { echo "no window"; return 1; }
   shell_leave_overview
   learn || return 1
@@ -81,7 +83,12 @@ close_once() {
   click "$log" 使用する数字 || return 1
   # Without Control+A: a selection would be offered as the primary one,
   # whose data Qt 6.4 never frees, and the leak check would fail the run.
-  shell_key a b c
+  # The shell drops the keys of a keyboard it has only just been given.
+  keys=$(_keys "$log")
+  for _ in 1 2 3; do
+    shell_key a b c
+    wait_until 5 _typed "$log" "$keys" && break
+  done
   click "$log" Accept || return 1
   wait_until 20 _box || { echo "no error box"; return 1; }
   releases=$(_releases "$log")
