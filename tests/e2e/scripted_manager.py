@@ -76,6 +76,7 @@ class Client:
         self.fullscreen = False
         self.refuse_next = False
         self.extents_told = not root_has(WITHHOLD_EXTENTS)
+        self.told_sides = None
 
     def sides(self):
         return (0, 0, 0, 0) if self.fullscreen else (LEFT, RIGHT, TOP, BOTTOM)
@@ -94,7 +95,10 @@ class Client:
         self.tell()
 
     def tell_extents(self):
-        if self.extents_told:
+        """Sets the frame's extents where they changed, as managers do: a
+        window moved within the same frame hears nothing of it."""
+        if self.extents_told and self.sides() != self.told_sides:
+            self.told_sides = self.sides()
             self.window.change_property(EXTENTS, Xatom.CARDINAL, 32, self.sides())
 
     def tell(self):
