@@ -177,11 +177,10 @@ void TForm::KeepWithinScreen(Reckon reckon, bool anew) {
   const std::optional<QPoint> within = PlaceWithin(
       client, now.framePixels, room, devicePixelRatioF(), screen()->geometry().topLeft());
   // Qt may believe the window has its size where the server has it at the
-  // size it had on a screen since removed. Else a window stretched to
-  // another size is the manager's, held before it says so (fluxbox); and
-  // what the server says is reckoned from only once it has taken the size.
+  // size it had on a screen since removed. Else what the server says is
+  // reckoned from only once it has taken the size.
   const bool ownSize = client.size() == now.clientPixels.size();
-  if (!screenChanged && (size() != fixed || (fromServer && !ownSize))) return;
+  if (!screenChanged && fromServer && !ownSize) return;
   const bool stale = screenChanged && !ownSize && size() == fixed;
   if (!within && !stale) {
     // Only the server can say the window stands within: what Qt believes
