@@ -183,9 +183,7 @@ void TForm::KeepWithinScreen(Reckon reckon, bool anew) {
   if (!screenChanged && fromServer && !ownSize) return;
   const bool stale = screenChanged && !ownSize && size() == fixed;
   if (!within && !stale) {
-    // Only the server can say the window stands within: what Qt believes
-    // may be a request on its way, or one the manager lost or changed.
-    if (fromServer && windowHandle() && windowHandle()->isVisible()) withinRequests_ = 0;
+    withinRequests_ = 0;
     return;
   }
   // A request asked anew is followed up until the server has the window
