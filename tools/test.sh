@@ -154,7 +154,9 @@ source tools/sanitizer-options.sh
 stage "sanitizer build" build_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug \
   -DPELLAMO_SANITIZE=ON -DPELLAMO_BENCH=OFF
 beside builds builds
-stage "sanitizer tests (beside the other builds, at low priority)" test_suite build-sanitize ""
+# The repeated GNOME close is run apart (ctest -L repeat), to prove it.
+stage "sanitizer tests (beside the other builds, at low priority)" test_suite build-sanitize \
+  "-LE repeat"
 stage "the other builds: package, fuzzer, Windows program and tests" builds_done
 beside fuzz fuzz
 again=$(mktemp -d)
