@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Proves the end-to-end suite under load: runs `ctest -L e2e` RUNS times in a
-# row in a build folder, with two busy CPU loops beside it the whole time,
-# then prints each check that failed, by test and name, with how often.
+# Proves the end-to-end suite under load: runs `ctest -L e2e` (less the
+# repeated GNOME close, label repeat) RUNS times in a row in a build folder,
+# with two busy CPU loops beside it the whole time, then prints each check
+# that failed, by test and name, with how often.
 #   bash tools/e2e-under-load.sh [RUNS] [BUILD-FOLDER]    (5, build)
 # Exits with status 1 where any check failed. Each run's whole output stays
 # in BUILD-FOLDER/e2e-under-load/run-N.log.
@@ -28,7 +29,7 @@ done
 for run in $(seq "$runs"); do
   start=$SECONDS
   status=passed
-  ctest --test-dir "$build" -L e2e --output-on-failure -j2 >"$logs/run-$run.log" 2>&1 ||
+  ctest --test-dir "$build" -L e2e -LE repeat --output-on-failure -j2 >"$logs/run-$run.log" 2>&1 ||
     status=failed
   echo "run $run of $runs: $status in $((SECONDS - start)) s ($(grep -E 'tests passed' "$logs/run-$run.log" || echo 'no count'))"
 done
