@@ -40,8 +40,6 @@ _pointer_moved() {
   shell_point "$3" "$4"
   [ "$(_pointer_events "$1")" -gt "$2" ]
 }
-_keys() { grep -c 'wl_keyboard@[0-9]*\.key(' "$1" || true; }
-_typed() { [ "$(_keys "$1")" -gt "$2" ]; }
 _releases() { grep -c 'wl_pointer@[0-9]*\.button(.*, 0)' "$1" || true; }
 _released() { [ "$(_releases "$1")" -gt "$2" ]; }
 _shown() { [ -n "$(shell_window MAIN)" ]; }
@@ -67,9 +65,10 @@ click() {
 # protocol in LOG), presses the window's × and dismisses the box; prints the
 # step that could not be done, if one could not.
 close_once() {
-  local log=$1 x y width height client_width client_height side top keys releases
+  local log=$1 x y width height client_width client_height side top releases
   wait_until 30 _shown || { echo "no window"; return 1; }
   shell_leave_overview
+  wait_until 20 shell_placed MAIN || { echo "the window was never placed"; return 1; }
   learn || return 1
   read -r x y width height _ < <(shell_window MAIN)
   read -r _ _ client_width client_height < <(awk -F'\t' '$1 == "window" { print $2 }' "$work/controls")
@@ -83,12 +82,7 @@ close_once() {
   click "$log" 使用する数字 || return 1
   # Without Control+A: a selection would be offered as the primary one,
   # whose data Qt 6.4 never frees, and the leak check would fail the run.
-  # The shell drops the keys of a keyboard it has only just been given.
-  keys=$(_keys "$log")
-  for _ in 1 2 3; do
-    shell_key a b c
-    wait_until 5 _typed "$log" "$keys" && break
-  done
+  shell_type "$log" a b c || { echo "no key reached the program"; return 1; }
   click "$log" Accept || return 1
   wait_until 20 _box || { echo "no error box"; return 1; }
   releases=$(_releases "$log")

@@ -26,6 +26,7 @@ app=$APP_PID
 _shown() { [ -n "$(shell_window MAIN)" ]; }
 wait_until 30 _shown || e2e_fail "no window titled Pellamo: $(tail -n 5 "$work/app.log")"
 shell_leave_overview
+wait_until 20 shell_placed MAIN || e2e_fail "the window was never placed: $(shell_window MAIN)"
 
 # Qt's bridge lists the window with its controls; anything else listed as
 # the program shows nothing.
@@ -59,7 +60,8 @@ top=$((height - client_height - side))
 # the pointer there and the program has seen it come.
 click_at() {
   local seen
-  wait_until 20 shell_reaches "$1" "$2" || e2e_fail "no window takes the pointer at $1,$2"
+  wait_until 20 shell_reaches "$1" "$2" ||
+    e2e_fail "no window takes the pointer at $1,$2, but $(shell_actor_at "$1" "$2")"
   seen=$(_pointer_events)
   wait_until 20 _pointer_moved "$seen" "$1" "$2" ||
     e2e_fail "the pointer never reached the program at $1,$2"
@@ -126,7 +128,7 @@ check "the toggle widens the window to 354 pixels inside Qt's borders" wide
 "$(system_python pyatspi)" "$E2E_HERE/control_places.py" >"$work/controls" ||
   e2e_fail "AT-SPI gave no places of the controls"
 click 使用する数字
-shell_key ctrl+a a b c
+shell_type "$work/app.log" ctrl+a a b c || e2e_fail "no key reached the program"
 click Accept
 _box() { [ -n "$(shell_window BOX)" ]; }
 wait_until 20 _box || e2e_fail "no error box"
@@ -138,14 +140,7 @@ check "the error box is the window's" box_is_the_windows
 # hide the box and leave the window blocked with nothing in sight, brings
 # the box back in view, with the keyboard.
 
-# mutter places a window as it first maps it; until then the shell has it
-# in the corner, where nothing of it takes the pointer.
-_box_placed() {
-  local bx by bw
-  read -r bx by bw _ < <(shell_window BOX) && shell_reaches $((bx + bw / 2)) $((by + top / 2)) &&
-    [ "$(shell_window BOX | cut -d' ' -f1,2)" = "$bx $by" ]
-}
-wait_until 20 _box_placed || e2e_fail "the box was never placed: $(shell_window BOX)"
+wait_until 20 shell_placed BOX || e2e_fail "the box was never placed: $(shell_window BOX)"
 read -r box_x box_y box_width box_height _ < <(shell_window BOX)
 # box_button N: a click on the box's Nth button from the right (0 the ×).
 box_button() { click_at $((box_x + box_width - 8 - 9 - $1 * (18 + 5))) $((box_y + top / 2)); }
@@ -171,7 +166,7 @@ box_minimise_box_brings_it_back() {
   wait_until 20 shell_was_minimised || e2e_fail "the press of the box's minimise box never minimised it"
   _box_back() { [ "$(shell_window_seen BOX)" = "false true" ]; }
   wait_until 20 _box_back || e2e_fail "the box (minimised, in view) is $(shell_window_seen BOX)"
-  wait_until 20 _box_placed || e2e_fail "the box came back, but was never placed: $(shell_window BOX)"
+  wait_until 20 shell_placed BOX || e2e_fail "the box came back, but was never placed: $(shell_window BOX)"
   wait_until 20 shell_has_focus BOX || e2e_fail "the box came back without the keyboard"
   echo "minimised, the box came back at $(shell_window BOX), with the keyboard"
 }

@@ -10,6 +10,8 @@
 #           shell_window MAIN|BOX      "X Y WIDTH HEIGHT MAXIMISED" of the
 #                                      program's window or its error box
 #           shell_window_seen MAIN|BOX "MINIMISED IN-VIEW" of it
+#           shell_placed MAIN|BOX      the shell has placed it, where it
+#                                      takes the pointer
 #           shell_watch_minimise MAIN|BOX
 #                                      notes a minimise of it from now on
 #           shell_was_minimised        one was noted since
@@ -18,8 +20,12 @@
 # Input     shell_point X Y            moves the pointer there
 #           shell_click                a left click where the pointer is
 #           shell_reaches X Y          a window takes the pointer there
+#           shell_actor_at X Y         what takes it there, as the shell
+#                                      names it
 #           shell_key KEYSYM...        presses and lets go of each, in turn;
 #                                      "ctrl+a" holds Control meanwhile
+#           shell_type LOG KEYSYM...   as shell_key, again until the
+#                                      program's protocol LOG shows a key
 # Reads     E2E_WORK, XDG_RUNTIME_DIR
 
 # start_gnome_shell [xwayland]: GNOME Shell 43 on a virtual 1024 x 768
@@ -54,6 +60,12 @@ EOF
   export WAYLAND_DISPLAY=pellamo-gnome
   wait_until 60 _gs_started || e2e_fail "GNOME Shell did not start: $(tail -n 20 "$E2E_WORK/gnome-shell.log")"
   wait_until 30 _gs_up || e2e_fail "GNOME Shell never finished starting"
+  # As it starts, the shell notifies that it cannot lock the screen here and
+  # that the user is root, in banners across the top of the screen that stay
+  # until the user answers them: over the title bars the tests click. They
+  # are kept from showing, as the date menu keeps them while it is open.
+  shell_eval 'Main.messageTray.bannerBlocked = true; ""' >/dev/null ||
+    e2e_fail "the shell's banners could not be held back"
   if [ -z "$x11" ]; then
     # mutter's Xwayland, as the shell tells its own clients.
     DISPLAY=$(shell_eval 'imports.gi.GLib.getenv("DISPLAY")')
@@ -106,6 +118,15 @@ shell_window() {
   shell_eval "$(_gs_windows "$1").map(w => { const f = w.get_frame_rect();
     return [f.x, f.y, f.width, f.height, w.get_maximized()].join(' '); }).join('')"
 }
+# shell_placed MAIN|BOX: mutter has placed the window, as it does once it
+# first maps it: until then the shell has it in the corner of the work
+# area, where nothing of it takes the pointer.
+shell_placed() {
+  local x y width height
+  read -r x y width height _ < <(shell_window "$1") &&
+    shell_reaches $((x + width / 2)) $((y + height / 2)) &&
+    [ "$(shell_window "$1" | cut -d' ' -f1,2)" = "$x $y" ]
+}
 # shell_window_seen MAIN|BOX: whether the window is minimised, and whether
 # it is in view.
 shell_window_seen() {
@@ -146,9 +167,10 @@ _gs_frame='global.stage.queue_redraw()'
 # shell finds what is under the pointer in what it last drew, and a window
 # that has grown its title bar since is drawn again only when the shell
 # draws a frame: one is asked for each time.
-shell_reaches() {
-  shell_eval "$_gs_frame; String(global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, $1, $2))" |
-    grep -q MetaSurfaceActor
+shell_reaches() { shell_actor_at "$1" "$2" | grep -q MetaSurfaceActor; }
+# shell_actor_at X Y: what takes the pointer there, as the shell names it.
+shell_actor_at() {
+  shell_eval "$_gs_frame; String(global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, $1, $2))"
 }
 shell_point() {
   shell_eval "$_gs_pointer.notify_absolute_motion($_gs_now, $1, $2); ''" >/dev/null
@@ -174,3 +196,20 @@ shell_key() {
       if ($ctrl) k.notify_keyval($_gs_now, 0xffe3, 0); ''" >/dev/null
   done
 }
+
+# shell_type LOG KEYSYM...: as shell_key, for a program started with
+# start_on_wayland (its protocol in LOG), up to three times until a key has
+# reached it: the shell drops the keys of a keyboard it has only just been
+# given. Fails where none did.
+shell_type() {
+  local log=$1 keys
+  shift
+  keys=$(_gs_keys "$log")
+  for _ in 1 2 3; do
+    shell_key "$@"
+    wait_until 5 _gs_typed "$log" "$keys" && return 0
+  done
+  return 1
+}
+_gs_keys() { grep -c 'wl_keyboard@[0-9]*\.key(' "$1" || true; }
+_gs_typed() { [ "$(_gs_keys "$1")" -gt "$2" ]; }
