@@ -16,6 +16,8 @@
 #                                      notes a minimise of it from now on
 #           shell_was_minimised        one was noted since
 #           shell_focus MAIN|BOX       gives it the keyboard
+#           shell_do MAIN|BOX CALL     has the shell call CALL of it, as
+#                                      the shell's own scripts do
 #           shell_has_focus MAIN|BOX   it has the keyboard
 # Input     shell_point X Y            moves the pointer there
 #           shell_click                a left click where the pointer is
@@ -150,6 +152,11 @@ _gs_windows() {
 # would.
 shell_focus() {
   shell_eval "$(_gs_windows "$1").forEach(w => w.activate(global.get_current_time())); ''" >/dev/null
+}
+# shell_do MAIN|BOX CALL: calls CALL (a method and its arguments, as
+# "make_fullscreen()") of that window's MetaWindow.
+shell_do() {
+  shell_eval "$(_gs_windows "$1").forEach(w => w.$2); ''" >/dev/null
 }
 shell_has_focus() {
   [ "$(shell_eval "String($(_gs_windows "$1").includes(global.display.focus_window))")" = true ]
