@@ -56,102 +56,16 @@ void SetExpanded(QPushButton* button, bool expanded) {
 #endif
 }
 
-ButtonAccessible::ButtonAccessible(QAccessibleInterface* qts)
-    : qts_(qts), qtsId_(QAccessible::uniqueId(qts)) {}
-
-QAccessibleInterface* ButtonAccessible::Qts() const {
-  return QAccessible::accessibleInterface(qtsId_) == qts_ ? qts_ : nullptr;
-}
-
 QAccessible::State ButtonAccessible::state() const {
-  QAccessibleInterface* qts = Qts();
-  if (!qts) {
-    QAccessible::State gone;
-    gone.invalid = true;
-    return gone;
-  }
-  QAccessible::State state = qts->state();
-  const QVariant expanded = qts->object() ? qts->object()->property(kExpanded) : QVariant();
+  QAccessible::State state = StandInAccessible::state();
+  const QObject* button = object();
+  const QVariant expanded = button ? button->property(kExpanded) : QVariant();
   if (expanded.isValid()) {
     state.expandable = true;
     state.expanded = expanded.toBool();
     state.collapsed = !expanded.toBool();
   }
   return state;
-}
-
-// --- The rest as Qt's own answers.
-
-bool ButtonAccessible::isValid() const {
-  QAccessibleInterface* qts = Qts();
-  return qts && qts->isValid();
-}
-QObject* ButtonAccessible::object() const {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->object() : nullptr;
-}
-QWindow* ButtonAccessible::window() const {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->window() : nullptr;
-}
-QList<QPair<QAccessibleInterface*, QAccessible::Relation>> ButtonAccessible::relations(
-    QAccessible::Relation match) const {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->relations(match) : QList<QPair<QAccessibleInterface*, QAccessible::Relation>>();
-}
-QAccessibleInterface* ButtonAccessible::focusChild() const {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->focusChild() : nullptr;
-}
-QAccessibleInterface* ButtonAccessible::childAt(int x, int y) const {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->childAt(x, y) : nullptr;
-}
-QAccessibleInterface* ButtonAccessible::parent() const {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->parent() : nullptr;
-}
-QAccessibleInterface* ButtonAccessible::child(int index) const {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->child(index) : nullptr;
-}
-int ButtonAccessible::childCount() const {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->childCount() : 0;
-}
-int ButtonAccessible::indexOfChild(const QAccessibleInterface* child) const {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->indexOfChild(child) : -1;
-}
-QString ButtonAccessible::text(QAccessible::Text t) const {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->text(t) : QString();
-}
-void ButtonAccessible::setText(QAccessible::Text t, const QString& text) {
-  if (QAccessibleInterface* qts = Qts()) qts->setText(t, text);
-}
-QRect ButtonAccessible::rect() const {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->rect() : QRect();
-}
-QAccessible::Role ButtonAccessible::role() const {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->role() : QAccessible::NoRole;
-}
-QColor ButtonAccessible::foregroundColor() const {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->foregroundColor() : QColor();
-}
-QColor ButtonAccessible::backgroundColor() const {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->backgroundColor() : QColor();
-}
-void* ButtonAccessible::interface_cast(QAccessible::InterfaceType t) {
-  QAccessibleInterface* qts = Qts();
-  return qts ? qts->interface_cast(t) : nullptr;
-}
-void ButtonAccessible::virtual_hook(int id, void* data) {
-  if (QAccessibleInterface* qts = Qts()) qts->virtual_hook(id, data);
 }
 
 }  // namespace platform

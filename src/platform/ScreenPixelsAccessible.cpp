@@ -26,16 +26,9 @@ QAccessibleInterface* ScreenPixelsAccessible::Around(QAccessibleInterface* inner
   return new ScreenPixelsAccessible(inner);
 }
 
-ScreenPixelsAccessible::ScreenPixelsAccessible(QAccessibleInterface* inner)
-    : inner_(inner), innerId_(QAccessible::uniqueId(inner)) {}
-
 ScreenPixelsAccessible::~ScreenPixelsAccessible() {
   for (auto item = Items().begin(); item != Items().end();)
     item = item.value() == this ? Items().erase(item) : std::next(item);
-}
-
-QAccessibleInterface* ScreenPixelsAccessible::Inner() const {
-  return QAccessible::accessibleInterface(innerId_) == inner_ ? inner_ : nullptr;
 }
 
 QAccessibleInterface* ScreenPixelsAccessible::Wrap(QAccessibleInterface* given) {
@@ -46,8 +39,7 @@ QAccessibleInterface* ScreenPixelsAccessible::Wrap(QAccessibleInterface* given) 
   ScreenPixelsAccessible*& item = Items()[given];
   if (item && !item->Inner()) {
     // A new item where a deleted one was: the wrapper now stands for it.
-    item->inner_ = given;
-    item->innerId_ = QAccessible::uniqueId(given);
+    item->StandFor(given);
   }
   if (!item) {
     item = new ScreenPixelsAccessible(given);
@@ -97,20 +89,8 @@ QAccessibleTableCellInterface* ScreenPixelsAccessible::Cell() const {
   return inner ? inner->tableCellInterface() : nullptr;
 }
 
-// --- QAccessibleInterface: as the interface stood for, places converted.
+// --- QAccessibleInterface: places converted, interfaces given wrapped.
 
-bool ScreenPixelsAccessible::isValid() const {
-  QAccessibleInterface* inner = Inner();
-  return inner && inner->isValid();
-}
-QObject* ScreenPixelsAccessible::object() const {
-  QAccessibleInterface* inner = Inner();
-  return inner ? inner->object() : nullptr;
-}
-QWindow* ScreenPixelsAccessible::window() const {
-  QAccessibleInterface* inner = Inner();
-  return inner ? inner->window() : nullptr;
-}
 QList<QPair<QAccessibleInterface*, QAccessible::Relation>> ScreenPixelsAccessible::relations(
     QAccessible::Relation match) const {
   QAccessibleInterface* inner = Inner();
@@ -141,10 +121,6 @@ QAccessibleInterface* ScreenPixelsAccessible::child(int index) const {
   QAccessibleInterface* inner = Inner();
   return inner ? Wrap(inner->child(index)) : nullptr;
 }
-int ScreenPixelsAccessible::childCount() const {
-  QAccessibleInterface* inner = Inner();
-  return inner ? inner->childCount() : 0;
-}
 int ScreenPixelsAccessible::indexOfChild(const QAccessibleInterface* child) const {
   QAccessibleInterface* inner = Inner();
   if (!inner) return -1;
@@ -153,35 +129,9 @@ int ScreenPixelsAccessible::indexOfChild(const QAccessibleInterface* child) cons
   }
   return child ? inner->indexOfChild(child) : -1;
 }
-QString ScreenPixelsAccessible::text(QAccessible::Text t) const {
-  QAccessibleInterface* inner = Inner();
-  return inner ? inner->text(t) : QString();
-}
-void ScreenPixelsAccessible::setText(QAccessible::Text t, const QString& text) {
-  if (QAccessibleInterface* inner = Inner()) inner->setText(t, text);
-}
 QRect ScreenPixelsAccessible::rect() const {
   QAccessibleInterface* inner = Inner();
   return inner ? ToScreen(inner->rect()) : QRect();
-}
-QAccessible::Role ScreenPixelsAccessible::role() const {
-  QAccessibleInterface* inner = Inner();
-  return inner ? inner->role() : QAccessible::NoRole;
-}
-QAccessible::State ScreenPixelsAccessible::state() const {
-  QAccessibleInterface* inner = Inner();
-  if (inner) return inner->state();
-  QAccessible::State gone;
-  gone.invalid = true;
-  return gone;
-}
-QColor ScreenPixelsAccessible::foregroundColor() const {
-  QAccessibleInterface* inner = Inner();
-  return inner ? inner->foregroundColor() : QColor();
-}
-QColor ScreenPixelsAccessible::backgroundColor() const {
-  QAccessibleInterface* inner = Inner();
-  return inner ? inner->backgroundColor() : QColor();
 }
 void* ScreenPixelsAccessible::interface_cast(QAccessible::InterfaceType t) {
   QAccessibleInterface* inner = Inner();
@@ -200,9 +150,6 @@ void* ScreenPixelsAccessible::interface_cast(QAccessible::InterfaceType t) {
     default:
       return given;
   }
-}
-void ScreenPixelsAccessible::virtual_hook(int id, void* data) {
-  if (QAccessibleInterface* inner = Inner()) inner->virtual_hook(id, data);
 }
 
 // --- QAccessibleTextInterface.

@@ -4,18 +4,18 @@
 // control would be placed at half its place and half its size.
 #pragma once
 
-#include <QAccessibleInterface>
 #include <QPoint>
 #include <QRect>
+
+#include "platform/StandInAccessible.h"
 
 namespace platform {
 
 // Stands for another interface (the one Qt or the program made for a
 // control, or a list's item) and answers as it does, except that every
-// place it gives or takes is in the screen's pixels. The interface it
-// stands for stays in Qt's cache, which deletes it; an item's is checked
-// for life at each use, as its list deletes its items when the rows change.
-class ScreenPixelsAccessible : public QAccessibleInterface,
+// place it gives or takes is in the screen's pixels. A list deletes its
+// items' interfaces when the rows change.
+class ScreenPixelsAccessible : public StandInAccessible,
                                public QAccessibleTextInterface,
                                public QAccessibleTableInterface,
                                public QAccessibleTableCellInterface {
@@ -30,29 +30,20 @@ class ScreenPixelsAccessible : public QAccessibleInterface,
   static QAccessibleInterface* Around(QAccessibleInterface* inner);
   ~ScreenPixelsAccessible() override;
 
-  // QAccessibleInterface
-  bool isValid() const override;
-  QObject* object() const override;
-  QWindow* window() const override;
+  // QAccessibleInterface: what gives or takes a place, or another
+  // interface (wrapped).
   QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
       QAccessible::Relation match) const override;
   QAccessibleInterface* focusChild() const override;
   QAccessibleInterface* childAt(int x, int y) const override;
   QAccessibleInterface* parent() const override;
   QAccessibleInterface* child(int index) const override;
-  int childCount() const override;
   int indexOfChild(const QAccessibleInterface* child) const override;
-  QString text(QAccessible::Text t) const override;
-  void setText(QAccessible::Text t, const QString& text) override;
   QRect rect() const override;
-  QAccessible::Role role() const override;
-  QAccessible::State state() const override;
-  QColor foregroundColor() const override;
-  QColor backgroundColor() const override;
   void* interface_cast(QAccessible::InterfaceType t) override;
-  void virtual_hook(int id, void* data) override;
 
-  // QAccessibleTextInterface
+  // QAccessibleTextInterface (its text() beside the interface's own)
+  using StandInAccessible::text;
   void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
   int selectionCount() const override;
   void addSelection(int startOffset, int endOffset) override;
@@ -106,9 +97,7 @@ class ScreenPixelsAccessible : public QAccessibleInterface,
   QAccessibleInterface* table() const override;
 
  private:
-  explicit ScreenPixelsAccessible(QAccessibleInterface* inner);
-  // The interface stood for, or null once it has been deleted.
-  QAccessibleInterface* Inner() const;
+  using StandInAccessible::StandInAccessible;
   // What another interface gives: an item (a list's row, a menu's entry:
   // made by its control, not by Qt's factory) wrapped, once; a control's is
   // wrapped already, and the application's has no place.
@@ -121,9 +110,6 @@ class ScreenPixelsAccessible : public QAccessibleInterface,
   QAccessibleTextInterface* Text() const;
   QAccessibleTableInterface* Table() const;
   QAccessibleTableCellInterface* Cell() const;
-
-  QAccessibleInterface* inner_;
-  QAccessible::Id innerId_;
 };
 
 }  // namespace platform
