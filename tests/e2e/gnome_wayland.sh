@@ -18,7 +18,8 @@ need gnome-shell
 need_python pyatspi
 enter_private_session "$@"
 work=$E2E_WORK
-on_failure 'echo "--- the program said:"; grep -v "^\[" "$work/app.log" | tail -n 20'
+on_failure 'echo "--- the program said, natively:"; grep -v "^\[" "$work/app.log" | tail -n 80
+  echo "--- on Xwayland:"; tail -n 20 "$work/app-x11.log" 2>/dev/null'
 
 start_gnome_shell xwayland
 start_on_wayland "$work/app.log" "$program"
@@ -128,7 +129,10 @@ check "the toggle widens the window to 354 pixels inside Qt's borders" wide
 "$(system_python pyatspi)" "$E2E_HERE/control_places.py" >"$work/controls" ||
   e2e_fail "AT-SPI gave no places of the controls"
 click 使用する数字
-shell_type "$work/app.log" ctrl+a a b c || e2e_fail "no key reached the program"
+# Typed after what the field holds, without Control+A: a selection would be
+# offered as the primary one, whose data Qt 6.4 on Wayland now and then
+# never frees, and the leak check would fail the run.
+shell_type "$work/app.log" a b c || e2e_fail "no key reached the program"
 click Accept
 _box() { [ -n "$(shell_window BOX)" ]; }
 wait_until 20 _box || e2e_fail "no error box"
@@ -191,7 +195,7 @@ check "the box and the window each went with their last frame answered" frames_a
 
 # --- On mutter's Xwayland, where mutter draws the frame: the box centred
 # frame over frame, and mutter's close while it is open.
-start_program "$work/app.log" "$program" QT_QPA_PLATFORM=xcb
+start_program "$work/app-x11.log" "$program" QT_QPA_PLATFORM=xcb
 app=$APP_PID window=$WINDOW
 click_control "$window" ">>"
 _wide_x11() { [ "$(client_size "$window" | cut -d' ' -f1)" = 360 ]; }
