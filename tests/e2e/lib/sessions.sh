@@ -113,20 +113,10 @@ _e2e_free_display() {
 # a program to be started on. It ends when the script exits.
 start_x_trace() {
   need xtrace
-  local lock display
-  _e2e_open_display_lock lock || e2e_fail "cannot read the display numbers' lock $(_e2e_display_lock)"
-  flock -w 60 "$lock" || true
-  display=$(_e2e_free_display)
-  xtrace -k -n -d "$DISPLAY" -D ":$display" -o "$1" {lock}<&- >"$1.out" 2>&1 &
-  started $!
+  _e2e_front_display TRACE_DISPLAY "$1.out" xtrace -k -n -d "$DISPLAY" -D :%D -o "$1"
   # xtrace leaves its socket behind as it ends, and the number would stay
   # taken.
-  at_exit_last "rm -f /tmp/.X11-unix/X$display"
-  _e2e_listens() { [ -S "/tmp/.X11-unix/X$display" ]; }
-  wait_until 20 _e2e_listens || e2e_fail "xtrace did not listen on :$display: $(cat "$1.out")"
-  flock -u "$lock"
-  exec {lock}<&-
-  TRACE_DISPLAY=":$display"
+  at_exit_last "rm -f /tmp/.X11-unix/X${TRACE_DISPLAY#:}"
 }
 
 # start_delayed_display MILLISECONDS LOG: a display of its own in front of
@@ -135,21 +125,33 @@ start_x_trace() {
 # each client's map, first paint and waits for replies between the two);
 # sets DELAYED_DISPLAY to it. It ends when the script exits.
 start_delayed_display() {
-  local lock display python server=/tmp/.X11-unix/X${DISPLAY#:}
+  local python
   # The interpreter itself, not a wrapper that a python3 on PATH may be:
   # the process ended by its id must be the one that takes its socket away.
   python=$(python3 -c 'import sys; print(sys.executable)')
+  _e2e_front_display DELAYED_DISPLAY "$2.out" "$python" "$E2E_HERE/delayed_display.py" \
+    --listen /tmp/.X11-unix/X%D --server "/tmp/.X11-unix/X${DISPLAY#:}" --delay-ms "$1" --log "$2"
+}
+
+# _e2e_front_display VAR OUT COMMAND...: a display of its own, served by
+# COMMAND in front of DISPLAY's server, on a number that no server has (each
+# word's %D is that number), its output in OUT; sets VAR to the display once
+# COMMAND listens. The display numbers' lock is held until then, as Xvfb's
+# start holds it. COMMAND ends when the script exits.
+_e2e_front_display() {
+  local var=$1 out=$2 lock display word words=()
+  shift 2
   _e2e_open_display_lock lock || e2e_fail "cannot read the display numbers' lock $(_e2e_display_lock)"
   flock -w 60 "$lock" || true
   display=$(_e2e_free_display)
-  "$python" "$E2E_HERE/delayed_display.py" --listen "/tmp/.X11-unix/X$display" --server "$server" \
-    --delay-ms "$1" --log "$2" {lock}<&- >"$2.out" 2>&1 &
+  for word in "$@"; do words+=("${word//%D/$display}"); done
+  "${words[@]}" {lock}<&- >"$out" 2>&1 &
   started $!
   _e2e_listens() { [ -S "/tmp/.X11-unix/X$display" ]; }
-  wait_until 20 _e2e_listens || e2e_fail "the delayed display did not listen on :$display: $(cat "$2.out")"
+  wait_until 20 _e2e_listens || e2e_fail "$1 did not listen on :$display: $(cat "$out")"
   flock -u "$lock"
   exec {lock}<&-
-  DELAYED_DISPLAY=":$display"
+  printf -v "$var" ':%s' "$display"
 }
 
 stop_xvfb() {
