@@ -19,6 +19,13 @@
 
 namespace platform::x11 {
 
+bool FrameAsSaid(const QRect& client, const QRect& outer, const QMargins& extents) {
+  return client.left() - outer.left() >= extents.left() &&
+         client.top() - outer.top() >= extents.top() &&
+         outer.right() - client.right() >= extents.right() &&
+         outer.bottom() - client.bottom() >= extents.bottom();
+}
+
 #if PELLAMO_HAVE_XCB
 namespace {
 
@@ -133,10 +140,14 @@ std::optional<Standing> StandingOf(const QWidget& window) {
     standing.framePixels = QMargins(int(side[0]), int(side[2]), int(side[1]), int(side[3]));
     standing.frame =
         QMargins(dip(int(side[0])), dip(int(side[2])), dip(int(side[1])), dip(int(side[3])));
-    // The outermost window's place is its border's outer corner.
+    // The outermost window's place is its border's outer corner; its size
+    // leaves the border out.
     if (outer)
       standing.frameAsSaid =
-          place->dst_x - outer->x == int(side[0]) && place->dst_y - outer->y == int(side[2]);
+          FrameAsSaid(standing.clientPixels,
+                      QRect(outer->x, outer->y, outer->width + 2 * outer->border_width,
+                            outer->height + 2 * outer->border_width),
+                      standing.framePixels);
   }
   return standing;
 }

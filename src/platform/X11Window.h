@@ -26,8 +26,9 @@ struct Standing {
   QMargins frame;
   bool held = false;
   // Whether the client sits in the manager's frame where the frame's
-  // extents say. A manager may change the frame before it says so (fluxbox
-  // takes the frame's border off first, then sets the extents).
+  // extents say (FrameAsSaid). A manager may change the frame before it
+  // says so (fluxbox takes the frame's border off first, then sets the
+  // extents).
   bool frameAsSaid = true;
   // The client area and the frame in the screen's own pixels, of which Qt's
   // may each hold several, or half of one.
@@ -35,6 +36,14 @@ struct Standing {
   QMargins framePixels{};
 };
 std::optional<Standing> StandingOf(const QWidget& window);
+
+// Whether a client area (in the screen's pixels) sits in the manager's
+// outermost window, border included, where the frame's extents say: at
+// least that far in on every side. A frame window may reach past the frame
+// it says by borders it leaves out of the extents (mutter's, a pixel round
+// a window of fixed size; metacity's, wider), and the client then never
+// sits at the extents exactly.
+bool FrameAsSaid(const QRect& client, const QRect& outer, const QMargins& extents);
 
 // Tells the manager, through the Motif hints, that the window may be moved
 // and closed only. Qt's own hints for a window with only a close box still

@@ -59,6 +59,48 @@ TEST(PlaceKeeper, NotesNoPlaceOnTheWayToBeingHeld) {
   }
 }
 
+// mutter 43 on its Xwayland, as the program reads it there: a frame window
+// a pixel past the extents all round, a 37-pixel title bar; held
+// fullscreen by the shell at the window's fixed size where its frame stood,
+// with no frame. Letting go, it says the state before it puts the frame
+// back: where the window stands then is not its place.
+TEST(PlaceKeeper, TakesTheWidthWhereTheWindowStoodUnderMutter) {
+  const QMargins titleBar(0, 37, 0, 0);
+  auto read = [](QRect client, QRect outer, QMargins extents, bool held) {
+    return x11::Standing{client, extents, held, x11::FrameAsSaid(client, outer, extents),
+                         client, extents};
+  };
+  const x11::Standing standing = read({189, 144, 207, 259}, {188, 106, 209, 298}, titleBar, false);
+  struct Step {
+    const char* what;
+    x11::Standing now;
+    std::optional<QRect> asked;
+  };
+  const Step beforeThePress[] = {
+      {"standing of its own", standing, std::nullopt},
+      {"the state said first", read({189, 144, 207, 259}, {188, 106, 209, 298}, titleBar, true),
+       std::nullopt},
+      {"held fullscreen", read({189, 107, 207, 259}, {189, 107, 207, 259}, {}, true), std::nullopt},
+  };
+  const Step afterThePress[] = {
+      {"the state gone, the window still where it was held",
+       read({189, 107, 207, 259}, {189, 107, 207, 259}, {}, false), QRect(189, 144, 360, 259)},
+      {"the frame back, at the old width", standing, QRect(189, 144, 360, 259)},
+      {"at the new width", read({189, 144, 360, 259}, {188, 106, 362, 298}, titleBar, false),
+       std::nullopt},
+  };
+  PlaceKeeper keeper;
+  keeper.LearnFrame(standing);
+  auto follow = [&](const Step& step) {
+    SCOPED_TRACE(step.what);
+    EXPECT_EQ(keeper.Follow(step.now, {207, 259}, {360, 259}, kScreen), step.asked);
+  };
+  for (const Step& step : beforeThePress) follow(step);
+  keeper.HoldWidth();
+  for (const Step& step : afterThePress) follow(step);
+  EXPECT_FALSE(keeper.WidthPending());
+}
+
 // Eight requests each time the manager lets the window go: held again
 // before they are spent, it is asked for eight times at the next let-go.
 TEST(PlaceKeeper, GivesUpOnAManagerThatRefusesThePlace) {

@@ -1,8 +1,7 @@
 // What the program reads of its window from the X server, against what Qt
-// reads of it from the manager's own frame extents. Needs X11 and a window
-// manager whose frame window ends where its extents say (not metacity's,
-// wider by invisible borders): the end-to-end script frame_reading.sh runs
-// it under each.
+// reads of it from the manager's own frame extents. The reading test needs
+// X11 and a window manager: the end-to-end script frame_reading.sh runs it
+// under each.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -43,6 +42,39 @@ TEST(X11Window, ReadsTheFrameAndPlaceTheManagerGaveTheWindow) {
   EXPECT_EQ(standing->client, client);
   EXPECT_EQ(standing->frame, extents);
   EXPECT_FALSE(standing->held);
+}
+
+// Frames as managers have them, in the screen's pixels: the client, the
+// manager's outermost window, the extents it says.
+TEST(FrameAsSaid, WhereTheClientSitsAtLeastThatFarIn) {
+  const struct {
+    const char* what;
+    QRect client, outer;
+    QMargins extents;
+    bool asSaid;
+  } rows[] = {
+      {"openbox's, exactly", QRect(190, 129, 205, 259), QRect(189, 107, 207, 282),
+       QMargins(1, 22, 1, 1), true},
+      {"mutter's, a pixel past it all round", QRect(189, 144, 207, 259), QRect(188, 106, 209, 298),
+       QMargins(0, 37, 0, 0), true},
+      {"metacity's, wider on each side", QRect(189, 144, 207, 259), QRect(163, 84, 259, 348),
+       QMargins(0, 37, 0, 0), true},
+      {"mutter's, held fullscreen at a fixed size", QRect(189, 107, 207, 259),
+       QRect(189, 107, 207, 259), QMargins(), true},
+      {"fluxbox's border taken off before the extents say so", QRect(190, 127, 205, 259),
+       QRect(190, 107, 205, 279), QMargins(1, 20, 1, 1), false},
+      // Steps of a let-go, in whichever order the manager takes them.
+      {"the title bar said, not yet drawn", QRect(189, 107, 207, 259), QRect(189, 107, 207, 259),
+       QMargins(0, 37, 0, 0), false},
+      {"the frame window back, the client not yet moved down into it", QRect(189, 107, 207, 259),
+       QRect(188, 106, 209, 298), QMargins(0, 37, 0, 0), false},
+      {"the client moved down, the frame window not yet grown", QRect(189, 144, 207, 259),
+       QRect(189, 107, 207, 259), QMargins(0, 37, 0, 0), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(x11::FrameAsSaid(row.client, row.outer, row.extents), row.asSaid);
+  }
 }
 
 }  // namespace
