@@ -33,6 +33,15 @@ window (xprop -root -f NAME 8s -set NAME 1), each said on the output:
   window are granted PIXELS to the right of where they asked, as a manager
   that snaps windows or keeps them off its panels may ("shifted"); the
   manager then removes the property.
+- _SCRIPTED_INVISIBLE_BORDER (PIXELS): while it is set, a window the
+  manager frames gets a frame window PIXELS past the frame it tells on
+  every side, borders it leaves out of the extents, as mutter and metacity
+  do (none while it holds the window fullscreen).
+- _SCRIPTED_STATE_FIRST: the next time the manager lets a window go, it
+  tells the window's state at once and puts the window back only at the
+  window's next request to move or resize it ("state first", then "put
+  back"), as mutter tells the state before it puts the frame back and a busy
+  window reads it in between; the manager then removes the property.
 With --client-where-asked the manager puts a window's client area where it
 asks whatever its gravity, and the title bar above it, as KWin on Xwayland
 does.
@@ -58,6 +67,7 @@ REQUEST_EXTENTS = atom("_NET_REQUEST_FRAME_EXTENTS")
 WM_STATE = atom("WM_STATE")
 WITHHOLD_EXTENTS, DROP_NEXT = atom("_SCRIPTED_WITHHOLD_EXTENTS"), atom("_SCRIPTED_DROP_NEXT")
 SHIFT_NEXT = atom("_SCRIPTED_SHIFT_NEXT")
+INVISIBLE_BORDER, STATE_FIRST = atom("_SCRIPTED_INVISIBLE_BORDER"), atom("_SCRIPTED_STATE_FIRST")
 
 caught = error.CatchError(error.BadAccess)
 root.change_attributes(
@@ -74,7 +84,9 @@ class Client:
         self.rect = rect  # the client area on the screen: x, y, width, height
         self.normal = rect  # where it stood before the manager held it
         self.fullscreen = False
+        self.back_at_request = False
         self.refuse_next = False
+        self.invisible = (root_numbers(INVISIBLE_BORDER) or [0])[0]
         self.extents_told = not root_has(WITHHOLD_EXTENTS)
         self.told_sides = None
 
@@ -85,10 +97,12 @@ class Client:
         """Puts the client area at rect, its frame around it, and tells the
         window its place on the screen, which moving its frame alone does not."""
         left, right, top, bottom = self.sides()
+        border = 0 if self.fullscreen else self.invisible
         x, y, width, height = rect
         self.frame.configure(
-            x=x - left, y=y - top, width=width + left + right, height=height + top + bottom)
-        self.window.configure(x=left, y=top, width=width, height=height)
+            x=x - left - border, y=y - top - border, width=width + left + right + 2 * border,
+            height=height + top + bottom + 2 * border)
+        self.window.configure(x=left + border, y=top + border, width=width, height=height)
         self.rect = rect
         print("placed %d %d %d %d" % rect, "fullscreen" if self.fullscreen else "", flush=True)
         self.tell_extents()
@@ -173,6 +187,16 @@ def configure_request(event):
         values = {name: getattr(event, name) for bit, name in fields if mask & bit}
         event.window.configure(**values)
         return
+    if client.back_at_request:
+        # Put back, and the request taken, in one step as the window sees it.
+        client.back_at_request = False
+        client.fullscreen = False
+        d.grab_server()
+        client.place(client.normal)
+        print("put back 0x%x" % event.window.id, flush=True)
+        configure_request(event)
+        d.ungrab_server()
+        return
     x, y, width, height = client.rect
     if mask & (X.CWX | X.CWY):
         dx, dy = offset(client.window, client.sides())
@@ -215,6 +239,11 @@ def set_fullscreen(client, on):
         client.fullscreen = True
         client.place((0, 0, screen.width_in_pixels, screen.height_in_pixels))
         client.window.change_property(STATE, Xatom.ATOM, 32, [FULLSCREEN])
+    elif root_has(STATE_FIRST):
+        root.delete_property(STATE_FIRST)
+        client.window.change_property(STATE, Xatom.ATOM, 32, [])
+        client.back_at_request = True
+        print("state first 0x%x" % client.window.id, flush=True)
     else:
         client.fullscreen = False
         client.place(client.normal)
