@@ -16,6 +16,7 @@
 #include "platform/ProgramIcon.h"
 #include "platform/SilentBusGuard.h"
 #include "platform/UnicodeText.h"
+#include "platform/WaylandReads.h"
 #include "platform/X11Window.h"
 
 namespace platform {
@@ -90,7 +91,10 @@ int TApplication::Run() {
   if (!Title.isEmpty()) setApplicationDisplayName(Title);
   if (forms_.empty()) return 0;
   forms_.front()->show();
-  return exec();
+  const int status = exec();
+  // Before the application object goes, which stops Qt's Wayland threads.
+  FinishWaylandReads();
+  return status;
 }
 
 void TApplication::ProcessMessages() {
