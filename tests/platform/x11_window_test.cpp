@@ -24,18 +24,24 @@ TEST(X11Window, ReadsTheFrameAndPlaceTheManagerGaveTheWindow) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   // Framed: the client sits in the manager's frame where the extents say,
-  // which Qt has taken its frame margins from.
+  // which Qt has taken its frame margins from, and Qt has taken the place
+  // the manager gave the client (it hears of it after the server has it).
   std::optional<x11::Standing> standing;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        standing = x11::StandingOf(window);
-        return standing && standing->frameAsSaid && window.frameGeometry() != window.geometry();
-      },
-      10000))
-      << "no frame found where the manager's extents say";
-  const QRect frame = window.frameGeometry(), client = window.geometry();
-  const QMargins extents(client.left() - frame.left(), client.top() - frame.top(),
-                         frame.right() - client.right(), frame.bottom() - client.bottom());
+  QRect client;
+  QMargins extents;
+  auto readBoth = [&] {
+    standing = x11::StandingOf(window);
+    const QRect frame = window.frameGeometry();
+    client = window.geometry();
+    extents = QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                       frame.right() - client.right(), frame.bottom() - client.bottom());
+    return standing && standing->frameAsSaid && frame != client;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(readBoth, 10000)) << "no frame found where the manager's extents say";
+  // Where the two still differ once the wait is over, the comparisons below
+  // show how.
+  (void)QTest::qWaitFor([&] { return readBoth() && standing->client == client; }, 10000);
+  ASSERT_TRUE(standing);
   // A title bar above thin sides: sides read in another order would show.
   ASSERT_NE(extents.top(), extents.left());
   ASSERT_NE(extents.top(), extents.right());
