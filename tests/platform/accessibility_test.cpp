@@ -10,6 +10,7 @@
 #include "accessibility_recorder.h"
 #include "platform/Controls.h"
 #include "platform/Disclosure.h"
+#include "platform/StandInAccessible.h"
 
 using namespace platform;
 
@@ -139,6 +140,23 @@ TEST(ListBoxAccessibility, EnteringTheListNamesTheCurrentItem) {
 // expandable, then expanded or collapsed as it was last told, through the
 // interface Qt had made for it before it was told too; the rest is Qt's own
 // button.
+// Once Qt has deleted the interface stood for (as a list deletes its items'
+// when its rows change), a screen reader asking the stand-in hears of a
+// control gone, not of a live one.
+TEST(StandInAccessible, AnswersAsGoneOnceWhatItStandsForIs) {
+  auto* widget = new QWidget;
+  QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(widget);
+  ASSERT_NE(inner, nullptr);
+  const StandInAccessible standIn(inner);
+  EXPECT_TRUE(standIn.isValid());
+  EXPECT_FALSE(standIn.state().invalid);
+  delete widget;
+  EXPECT_FALSE(standIn.isValid());
+  EXPECT_TRUE(standIn.state().invalid);
+  EXPECT_EQ(standIn.object(), nullptr);
+  EXPECT_EQ(standIn.childCount(), 0);
+}
+
 TEST(DisclosureAccessibility, ReadsAsExpandedOrCollapsedAndStaysAButton) {
   QPushButton button(QStringLiteral(">>"));
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&button);
