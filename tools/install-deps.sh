@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-private-dev libqt6test6 qt6-qpa-plugins libgl-dev libxkbcommon-dev libxcb1-dev
+  libxcb-randr0-dev
   libwayland-dev
   libdbus-1-dev
   libgtest-dev libbenchmark-dev

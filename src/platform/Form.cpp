@@ -7,6 +7,7 @@
 
 #include "platform/ScreenPixels.h"
 #include "platform/TitleBarStates.h"
+#include "platform/X11Screens.h"
 
 namespace platform {
 
@@ -168,7 +169,7 @@ void TForm::KeepWithinScreen(Reckon reckon, bool anew) {
   // (openbox, after a minimise) may have it elsewhere a moment, and one may
   // have lost or changed what was asked.
   const QSize fixed = minimumSize();
-  const QRect room = ToScreenPixels(*this, screen()->availableGeometry());
+  const QRect room = RoomPixels();
   const bool fromServer = reckon != Reckon::kFromQtsBelief;
   const bool screenChanged = reckon == Reckon::kAfterScreenChange;
   const QPoint at =
@@ -200,6 +201,13 @@ void TForm::KeepWithinScreen(Reckon reckon, bool anew) {
     x11::AskForGeometry(*this, QRect(place, fixed));
   else
     setGeometry(QRect(place, fixed));
+}
+
+QRect TForm::RoomPixels() const {
+  // Qt's free area may be that of a monitor since made smaller.
+  const QRect room = ToScreenPixels(*this, screen()->availableGeometry());
+  const std::optional<QRect> monitor = x11::MonitorPixels(*screen());
+  return monitor && monitor->intersects(room) ? room & *monitor : room;
 }
 
 void TForm::AfterFirstPaint() {

@@ -71,6 +71,9 @@ class TForm : public QWidget {
   void WantWithinScreen(Reckon reckon);
   // One step of that: anew, or following up a request.
   void KeepWithinScreen(Reckon reckon, bool anew);
+  // The screen's free area in its pixels, within its monitor as the server
+  // has it now.
+  QRect RoomPixels() const;
   int CountedFrame() const;
   void LearnFrame();
   int outerWidth_ = 0;

@@ -1,8 +1,11 @@
 #include "platform/ScreenFollower.h"
 
+#include <QCoreApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include "platform/X11Screens.h"
 
 namespace platform {
 
@@ -14,7 +17,13 @@ void ScreenFollower::Attach() {
   if (attached_ || !handle) return;
   attached_ = true;
   connect(handle, &QWindow::screenChanged, this, &ScreenFollower::ScreenChanged);
+  QCoreApplication::instance()->installNativeEventFilter(this);
   ScreenChanged(handle->screen());
+}
+
+bool ScreenFollower::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (x11::ChangesMonitors(eventType, message)) FollowSoon();
+  return false;
 }
 
 void ScreenFollower::ScreenChanged(QScreen* screen) {

@@ -8,13 +8,11 @@
 #include "platform/ScreenPixels.h"
 
 #if PELLAMO_HAVE_XCB
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
+
+#include "platform/X11Connection.h"
 #endif
 
 namespace platform::x11 {
@@ -32,16 +30,7 @@ namespace {
 // The connection to the X server where the window is an X11 window with a
 // native handle; null elsewhere.
 xcb_connection_t* ConnectionOf(const QWidget& window) {
-  if (QGuiApplication::platformName() != u"xcb" || !window.windowHandle()) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
-template <class Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-template <class Reply>
-ReplyPtr<Reply> Owned(Reply* reply) {
-  return ReplyPtr<Reply>(reply, &std::free);
+  return window.windowHandle() ? Connection() : nullptr;
 }
 
 // The frame's extents, the window state property and the states in it by

@@ -3,9 +3,9 @@
 # Two RandR monitors on one X server, L at scale 1 and R at scale 2, under
 # openbox: moved between them, narrow and wide, and the error box on each,
 # the window takes its layout's size at the scale of the monitor it is on,
-# and started on R, R's; R removed with the window on it (with openbox and
-# with no manager), and the monitor made smaller under it, the window comes
-# back wholly onto what is left. Where the window cannot fit the screen
+# and started on R, R's; R removed with the window on it, and the monitor
+# made smaller under it (each with openbox and with no manager), the window
+# comes back wholly onto what is left. Where the window cannot fit the screen
 # (1366 x 768 at scale 3, and that screen made 1024 x 768 under it; the
 # widened window on 700 x 600 at scale 2) its title bar and left edge stay
 # in sight; where it fits (narrow, 700 x 600 at scale 2) its frame lies
@@ -112,9 +112,19 @@ removed() {
   moved_sideways_only
 }
 check "R removed with the window on it, the window comes back wholly onto L" removed
+# L made 800 x 600 while the program is busy: it reads the monitors once
+# both steps are done, and finds L under the name it had, at another size.
+# Qt keeps the size it knew for such a monitor, and says nothing.
+shrink_l_while_busy() {
+  kill -STOP "$app"
+  local status=0
+  { xrandr --delmonitor L && xrandr --setmonitor L 800/212x600/159+0+0 screen; } >/dev/null ||
+    status=$?
+  kill -CONT "$app"
+  return "$status"
+}
 shrunk() {
-  xrandr --delmonitor L >/dev/null
-  xrandr --setmonitor L 800/212x600/159+0+0 screen >/dev/null
+  shrink_l_while_busy
   wait_until 20 lies_within "$window" 0 0 800 600 || e2e_fail "off L: $(frame_rect "$window")"
   echo "frame $(frame_rect "$window")"
 }
@@ -158,6 +168,8 @@ removed_bare() {
 }
 check "with no manager, R removed with the window on it, the window comes back wholly onto L" \
   removed_bare
+check "with no manager, the monitor made smaller under the window, the window comes back wholly onto it" \
+  shrunk
 close_window "$window"
 check_clean_exit "$app" 20 "the program ends with status 0 (no manager)"
 stop_xvfb
