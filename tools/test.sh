@@ -4,9 +4,9 @@
 # UndefinedBehaviorSanitizer, while the Debian package, the fuzzer and the
 # Windows program and tests are built beside at the lowest priority; then
 # checks the Debian package and tries the Windows zip and installer under
-# Wine while StrToInt is fuzzed for a bounded time (on one core) and the
-# Windows program is built again (the two must be the same bytes), and runs
-# the unit and window tests built for Windows under Wine.
+# Wine while StrToInt is fuzzed for a bounded time (on one core), the
+# Windows program is built again (the two must be the same bytes) and the
+# unit and window tests built for Windows run under a Wine of their own.
 # The window tests run headless; the end-to-end tests open the real program
 # under Xvfb.
 # FUZZ_SECONDS sets the fuzzing time (default 45). Each stage says its name
@@ -161,18 +161,20 @@ stage "the other builds: package, fuzzer, Windows program and tests" builds_done
 beside fuzz fuzz
 again=$(mktemp -d)
 beside again windows_again
-stage "Debian package (the fuzzer and the second Windows build beside)" \
+# The unit and window tests, built with the same compilers and Qt, on
+# Windows' own platform plugin, in a Wine of their own beside the zip's and
+# the installer's: each Wine runs one Windows program at a time, and mostly
+# waits on it with one core.
+beside windows_tests bash tests/windows/unit_tests.sh "$windows_qt" "$windows_build/tests"
+stage "Debian package (the fuzzer, the second Windows build and the Windows tests beside)" \
   bash tests/package/check_package.sh
 stage "Windows program's resources" windows_resources
 # The native program of the normal build tells where the window's controls
 # stand.
-stage "Windows zip under Wine (the fuzzer and the second build beside)" \
+stage "Windows zip under Wine (the fuzzer, the second build and the Windows tests beside)" \
   bash tests/windows/wine_test.sh "$windows_zip" build/pellamo
-stage "Windows installer under Wine (the fuzzer and the second build beside)" \
+stage "Windows installer under Wine (the fuzzer, the second build and the Windows tests beside)" \
   bash tests/windows/msi_test.sh "$windows_msi" "$windows_zip" build/pellamo
 stage "fuzzing StrToInt" await fuzz
 stage "Windows build again, the same bytes" windows_reproducible
-# The unit and window tests, built with the same compilers and Qt, on
-# Windows' own platform plugin.
-stage "Windows tests under Wine" bash tests/windows/unit_tests.sh "$windows_qt" \
-  "$windows_build/tests"
+stage "Windows tests under Wine" await windows_tests
